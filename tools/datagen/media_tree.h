@@ -1,7 +1,8 @@
-// Sample data: the sound effects, the music tracks and the intro clip of the data tree.
+// Sample data: the sound effects, the music and the intro clips of the data tree.
 #pragma once
 #include <string>
 
-// Writes below root: data/sounds/*.wav, data/cdaudio/track01.wav .. track10.wav and
-// data/intro/ostrel/ost8Xhi.avi. False (with a message on standard error) when a file fails.
+// Writes below root: every sound of data/sounds (22050 Hz mono), the ten race tracks
+// data/cdaudio/track01.wav .. track10.wav and the clips data/intro/ostrel/ost8Xhi.avi and
+// data/intro/tarnwick/Tarnwick.avi. False (with a message on standard error) when a file fails.
 bool DatagenWriteMedia(const std::string& root);
