@@ -1,6 +1,8 @@
 // Plays arbitrary bytes as the music disc's tracks 1 and 2 ("track01.wav", "track02.wav") through
-// the CD track reader and the sound mixer's stream, on the test sound device: whatever the tracks
-// hold, the reader stays within them and the mix ends.
+// the CD track reader and the sound mixer's stream, on the test sound device. The reader takes a
+// track's kind from its first bytes, so the inputs reach the WAV and the Ogg Vorbis reading alike
+// (the seeds hold one of each): whatever the tracks hold, the reader stays within them and the mix
+// ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

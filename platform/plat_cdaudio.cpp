@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/plat_bytes.h"
 #include "platform/plat_files.h"
 #include "platform/plat_internal.h"
-#include "platform/plat_riff.h"
+#include "platform/plat_music_file.h"
 #include "platform/plat_sound.h"
 #include "platform/test/plat_cdaudio.h"
 
@@ -59,18 +58,13 @@ constexpr CdOps kTestOps{TestOpen, TestTimeFormat, TestAuxCount, TestMixerRange}
 
 const CdOps* gOps = &kRealOps;
 
-// The track being streamed: a WAV file read a block at a time on the mixer's thread.
+// The tracks being streamed, one after the other, read a block at a time on the mixer's thread.
 struct Player {
-  PlatRiffFile file{};
-  bool fileOpen = false;
-  uint64_t bytesLeft = 0;
-  uint16_t channels = 0;
-  uint16_t bits = 0;
-  uint32_t rate = 0;
-  uint32_t track = 0;       // being read
+  PlatMusicFile* file = nullptr;
+  uint32_t track = 0;       // being read, or the last one tried
   uint32_t lastTrack = 0;
   int32_t streamChannels = 1;
-  uint32_t streamRate = 0;
+  uint32_t streamRate = 0;  // 0 until the first track has set it
 };
 
 struct Cd {
@@ -90,95 +84,55 @@ Cd gCd;
 // The track being heard; written on the mixer's thread.
 std::atomic<uint32_t> gHeardTrack{0};
 
-std::string TrackPath(const std::string& folder, uint32_t track) {
+std::string TrackName(const std::string& folder, uint32_t track, const char* extension) {
   char name[32];
-  std::snprintf(name, sizeof(name), "/track%02u.wav", track);
+  std::snprintf(name, sizeof(name), "/track%02u.%s", track, extension);
   return folder + name;
 }
 
-bool TrackExists(const std::string& folder, uint32_t track) {
-  std::string resolved;
-  return plat_ResolvePath(TrackPath(folder, track).c_str(), &resolved);
-}
+bool TrackExists(const std::string& folder, uint32_t track) { return !plat_CdTrackPath(folder, track).empty(); }
 
 void PlayerCloseFile(Player* p) {
-  if (p->fileOpen) plat_RiffClose(&p->file);
-  p->fileOpen = false;
-  p->bytesLeft = 0;
+  plat_MusicFileClose(p->file);
+  p->file = nullptr;
 }
 
-// Opens a track and finds its samples; false when it is not a PCM WAV the stream can take.
-bool PlayerOpenTrack(Player* p, const std::string& folder, uint32_t track) {
+// Opens the first of the tracks from `first` to the last one that plays through the stream; a
+// track that is missing, broken or of another rate than the stream's is passed over.
+bool PlayerOpenFrom(Player* p, const std::string& folder, uint32_t first) {
   PlayerCloseFile(p);
-  if (!plat_RiffOpen(&p->file, TrackPath(folder, track).c_str())) return false;
-  p->fileOpen = true;
-  PlatRiffChunk riff{};
-  riff.formType = plat_FourCC('W', 'A', 'V', 'E');
-  PlatRiffChunk fmt{};
-  fmt.id = plat_FourCC('f', 'm', 't', ' ');
-  PlatRiffChunk data{};
-  data.id = plat_FourCC('d', 'a', 't', 'a');
-  uint8_t f[16];
-  if (plat_RiffDescend(&p->file, &riff, nullptr, kPlatRiffFindRiff) != kPlatRiffOk ||
-      plat_RiffDescend(&p->file, &fmt, &riff, kPlatRiffFindChunk) != kPlatRiffOk || fmt.size < 16 ||
-      plat_RiffRead(&p->file, f, 16) != 16 || plat_RiffSeek(&p->file, riff.dataOffset + 4) != kPlatRiffOk ||
-      plat_RiffDescend(&p->file, &data, &riff, kPlatRiffFindChunk) != kPlatRiffOk) {
+  for (p->track = first; p->track <= p->lastTrack; ++p->track) {
+    p->file = plat_MusicFileOpen(plat_CdTrackPath(folder, p->track).c_str());
+    if (p->file && (p->streamRate == 0 || plat_MusicFileRate(p->file) == p->streamRate)) return true;
     PlayerCloseFile(p);
-    return false;
   }
-  uint16_t tag = plat_Le16(f);
-  p->channels = plat_Le16(f + 2);
-  p->rate = plat_Le32(f + 4);
-  p->bits = plat_Le16(f + 14);
-  bool ok = tag == 1 && (p->channels == 1 || p->channels == 2) && (p->bits == 8 || p->bits == 16) &&
-            p->rate >= static_cast<uint32_t>(kPlatSoundMinFrequency) &&
-            p->rate <= static_cast<uint32_t>(kPlatSoundMaxFrequency);
-  // Later tracks go on through the same stream, so they must match its rate.
-  if (ok && p->streamRate != 0 && p->rate != p->streamRate) ok = false;
-  if (!ok) {
-    PlayerCloseFile(p);
-    return false;
-  }
-  p->bytesLeft = plat_RiffBytesPresent(&p->file, &data);
-  p->track = track;
-  return true;
+  p->track = p->lastTrack;
+  return false;
 }
 
 int32_t PlayerPull(void* context, int16_t* samples, int32_t frames) {
   auto* p = static_cast<Player*>(context);
   int32_t done = 0;
+  int16_t block[2 * 1024];
   while (done < frames) {
-    if (!p->fileOpen || p->bytesLeft < static_cast<uint64_t>(p->channels * p->bits / 8)) {
-      if (p->track == 0 || p->track >= p->lastTrack || !PlayerOpenTrack(p, gCd.openFolder, p->track + 1)) {
-        PlayerCloseFile(p);
-        break;
-      }
+    // A track that ends, at its end or where it fails, hands over to the next.
+    if (!p->file && (p->track == 0 || p->track >= p->lastTrack || !PlayerOpenFrom(p, gCd.openFolder, p->track + 1))) {
+      break;
     }
     gHeardTrack = p->track;
-    const uint32_t frameBytes = p->channels * p->bits / 8u;
-    uint8_t raw[4096];
-    uint64_t want = static_cast<uint64_t>(frames - done) * frameBytes;
-    want = std::min<uint64_t>({want, sizeof(raw) / frameBytes * frameBytes, p->bytesLeft / frameBytes * frameBytes});
-    int64_t got = plat_RiffRead(&p->file, raw, static_cast<int64_t>(want));
-    if (got <= 0) {
-      p->bytesLeft = 0;
+    const int32_t channels = plat_MusicFileChannels(p->file);
+    const int32_t n = plat_MusicFileRead(p->file, block, std::min<int32_t>(frames - done, 1024));
+    if (n <= 0) {
+      PlayerCloseFile(p);
       continue;
     }
-    uint32_t n = static_cast<uint32_t>(got) / frameBytes;
-    p->bytesLeft -= static_cast<uint64_t>(n) * frameBytes;
-    if (static_cast<uint64_t>(got) < want) p->bytesLeft = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-      const uint8_t* in = raw + static_cast<size_t>(i) * frameBytes;
-      int16_t v[2] = {0, 0};
-      for (uint32_t c = 0; c < p->channels && c < 2; ++c) {
-        v[c] = p->bits == 8 ? static_cast<int16_t>((in[c] - 128) * 256) : static_cast<int16_t>(plat_Le16(in + 2 * c));
-      }
-      if (p->channels == 1) v[1] = v[0];
-      int16_t* out = samples + static_cast<size_t>(done) * p->streamChannels;
-      out[0] = v[0];
-      if (p->streamChannels == 2) out[1] = v[1];
-      ++done;
+    for (int32_t i = 0; i < n; ++i) {
+      const int16_t* in = block + static_cast<size_t>(i) * channels;
+      int16_t* out = samples + static_cast<size_t>(done + i) * p->streamChannels;
+      out[0] = in[0];
+      if (p->streamChannels == 2) out[1] = in[channels - 1];
     }
+    done += n;
   }
   if (done == 0) gHeardTrack = 0;
   return done;
@@ -203,6 +157,14 @@ void plat_CdSelectBackend(PlatBackend backend) {
 }
 
 void plat_CdSetTrackFolder(const char* folder) { gCd.folder = folder ? folder : ""; }
+
+std::string plat_CdTrackPath(const std::string& folder, uint32_t track) {
+  std::string resolved;
+  for (const char* extension : {"wav", "ogg"}) {
+    if (plat_ResolvePath(TrackName(folder, track, extension).c_str(), &resolved)) return resolved;
+  }
+  return "";
+}
 
 std::string plat_CdTrackFolder() {
   if (!gCd.folder.empty()) return gCd.folder;
@@ -268,14 +230,15 @@ int32_t plat_CdPlay(uint32_t device, uint32_t firstTrack, uint32_t lastTrack) {
   if (!gCd.soundOpen) return kPlatCdErrHardware;
   Player& p = gCd.player;
   p.lastTrack = lastTrack;
-  if (!PlayerOpenTrack(&p, gCd.openFolder, firstTrack)) return kPlatCdErrHardware;
-  p.streamRate = p.rate;
-  p.streamChannels = p.channels;
-  if (plat_SoundStreamCreate(static_cast<int32_t>(p.rate), p.channels, PlayerPull, &p, &gCd.stream) != kPlatSoundOk) {
+  if (!PlayerOpenFrom(&p, gCd.openFolder, firstTrack)) return kPlatCdErrHardware;
+  p.streamRate = plat_MusicFileRate(p.file);
+  p.streamChannels = plat_MusicFileChannels(p.file);
+  if (plat_SoundStreamCreate(static_cast<int32_t>(p.streamRate), p.streamChannels, PlayerPull, &p, &gCd.stream) !=
+      kPlatSoundOk) {
     StopPlaying();
     return kPlatCdErrHardware;
   }
-  gHeardTrack = firstTrack;
+  gHeardTrack = p.track;
   ApplyGain();
   return kPlatCdOk;
 }

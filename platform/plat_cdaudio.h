@@ -1,10 +1,13 @@
 // Platform layer: the music disc, its volume line, and the mixer line that can stand in for it.
 //
-// The disc is a folder of track files "track01.wav", "track02.wav", ... (PCM WAV). The media is
-// present when track 1 exists; the track count is the highest number reached without a gap. Tracks
-// play through a stream of the sound mixer, one after the other, without blocking the caller. The
-// volume line ("aux" device of CD technology) is the stream's gain, separate from the effects'
-// master volume.
+// The disc is a folder of track files "track01.wav", "track02.ogg", ...: each track is a PCM WAV or
+// an Ogg Vorbis file (platform/plat_music_file.h), the WAV taken where both exist, so discs of
+// either kind play. The media is present when track 1 exists; the track count is the highest number
+// reached without a gap. Tracks play through a stream of the sound mixer, one after the other,
+// without blocking the caller, all at the rate of the first: a track that cannot be opened, that
+// has another rate or that fails part-way ends there, and play goes on with the next. The volume
+// line ("aux" device of CD technology) is the stream's gain, separate from the effects' master
+// volume.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +25,8 @@ enum : int32_t {
 // program's folder. Takes effect at the next open.
 void plat_CdSetTrackFolder(const char* folder);
 std::string plat_CdTrackFolder();
+// The file that plays as the track in that folder (its name's case as found), "" when there is none.
+std::string plat_CdTrackPath(const std::string& folder, uint32_t track);
 
 int32_t plat_CdOpen(uint32_t* device);
 int32_t plat_CdSetTimeFormatTmsf(uint32_t device);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,9 +13,11 @@
 #include "platform/plat_backend.h"
 #include "platform/plat_cdaudio.h"
 #include "platform/plat_files.h"
+#include "platform/plat_music_file.h"
 #include "platform/plat_sound.h"
 #include "platform/test/plat_cdaudio.h"
 #include "platform/test/plat_sound.h"
+#include "tools/datagen/ogg_writer.h"
 #include "tools/datagen/wav_writer.h"
 
 namespace {
@@ -54,6 +58,26 @@ class CdAudioTest : public ::testing::Test {
     return left;
   }
   const PlatCdTestLog& Log() { return *plat_TestCdLog(); }
+  // A tone of the given length and amplitude (22050 Hz, mono), with as much noise as asked (which
+  // makes the file longer: a pure tone takes few pages), as Ogg Vorbis bytes.
+  static std::vector<uint8_t> ToneOgg(int32_t frames, double amplitude, int32_t noise = 0) {
+    std::vector<int16_t> tone(static_cast<size_t>(frames));
+    uint32_t seed = 1;
+    for (int32_t i = 0; i < frames; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const int32_t n = noise > 0 ? static_cast<int32_t>(seed >> 16) % (2 * noise + 1) - noise : 0;
+      tone[i] = static_cast<int16_t>(amplitude * std::sin(i * 0.0627) + n);
+    }
+    return OggBuild(OggSpec{22050, 1, 0.4f, 7}, tone);
+  }
+  void WriteBytes(const char* name, const std::vector<uint8_t>& bytes) {
+    ASSERT_TRUE(plat_FileSaveWhole((folder_ / name).c_str(), bytes.data(), bytes.size()));
+  }
+  static double Rms(const std::vector<int16_t>& heard, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(heard[i]) * heard[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+  }
   std::filesystem::path folder_;
 };
 
@@ -203,6 +227,65 @@ TEST_F(CdAudioTest, DefaultFolderIsInTheProgramFolder) {
   EXPECT_EQ(plat_CdTrackFolder(), plat_ProgramFolder() + "/data/cdaudio");
   plat_CdSetTrackFolder("/somewhere/else");
   EXPECT_EQ(plat_CdTrackFolder(), "/somewhere/else");
+}
+
+TEST_F(CdAudioTest, OggVorbisTracksPlayInTurnWithWavOnes) {
+  constexpr int32_t kToneFrames = 11025;
+  std::filesystem::remove(folder_ / "track02.wav");
+  WriteBytes("track02.ogg", ToneOgg(kToneFrames, 8000.0));
+  // Where both kinds stand for one track, the WAV plays.
+  WriteBytes("track03.OGG", ToneOgg(kToneFrames, 20000.0));
+  PlatMusicFile* file = plat_MusicFileOpen(plat_CdTrackPath(folder_.string(), 2).c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(plat_MusicFileRate(file), 22050u);
+  EXPECT_EQ(plat_MusicFileChannels(file), 1u);
+  EXPECT_EQ(plat_MusicFileFrames(file), static_cast<uint64_t>(kToneFrames));
+  plat_MusicFileClose(file);
+
+  ASSERT_EQ(CdAudioOpen(255, 0), 0);
+  EXPECT_EQ(CdAudioTrackCount(), 3u);
+  ASSERT_EQ(CdAudioPlayTrack(2), 0);
+  const double gain = static_cast<double>(0xFF00) / 0xFFFF;
+  const std::vector<int16_t> heard = Left(kToneFrames + kTrackFrames + 10);
+  EXPECT_NEAR(Rms(heard, 1000, kToneFrames - 1000), 8000.0 / std::sqrt(2.0) * gain, 300.0);
+  for (int32_t i = kToneFrames + 2; i < kToneFrames + kTrackFrames; ++i) ASSERT_NEAR(heard[i], 3000 * gain, 1) << i;
+}
+
+TEST_F(CdAudioTest, ATrackThatFailsEndsThereAndPlayGoesOnWithTheNext) {
+  const double gain = static_cast<double>(0xFF00) / 0xFFFF;
+  // Not a track at all: passed over, at the start of a play too.
+  std::filesystem::remove(folder_ / "track02.wav");
+  WriteBytes("track02.ogg", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0});
+  ASSERT_EQ(CdAudioOpen(255, 0), 0);
+  ASSERT_EQ(CdAudioPlayTrack(2), 0);
+  EXPECT_EQ(plat_CdPlayingTrack(), 3u);
+  std::vector<int16_t> heard = Left(kTrackFrames);
+  EXPECT_NEAR(heard[5], 3000 * gain, 1);
+  ASSERT_EQ(CdAudioPlayTrack(1), 0);
+  heard = Left(2 * kTrackFrames);
+  EXPECT_NEAR(heard[kTrackFrames - 5], 1000 * gain, 1);
+  EXPECT_NEAR(heard[kTrackFrames + 5], 3000 * gain, 1);
+
+  // Cut off part-way: what is there plays, then the next track.
+  constexpr int32_t kLongFrames = 5 * 22050;
+  std::vector<uint8_t> cut = ToneOgg(kLongFrames, 8000.0, 3000);
+  cut.resize(cut.size() * 3 / 4);
+  WriteBytes("track02.ogg", cut);
+  ASSERT_EQ(CdAudioPlayTrack(2), 0);
+  heard = Left(kLongFrames);
+  const auto third =
+      std::search_n(heard.begin(), heard.end(), kTrackFrames - 2, static_cast<int16_t>(std::lround(3000 * gain)));
+  ASSERT_NE(third, heard.end());
+  const size_t cutAt = static_cast<size_t>(third - heard.begin());
+  EXPECT_GT(cutAt, static_cast<size_t>(kLongFrames / 4));
+  EXPECT_GT(Rms(heard, 1000, cutAt - 1000), 4000.0);
+
+  // A track of another rate than the first one's cannot go on through the same stream.
+  std::filesystem::remove(folder_ / "track02.ogg");
+  WavWriteFile((folder_ / "track02.wav").string(), WavSpec{11025, 1, 16}, std::vector<int16_t>(kTrackFrames, 500));
+  ASSERT_EQ(CdAudioPlayTrack(1), 0);
+  heard = Left(2 * kTrackFrames);
+  EXPECT_NEAR(heard[kTrackFrames + 5], 3000 * gain, 1);
 }
 
 }  // namespace
