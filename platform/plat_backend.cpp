@@ -19,6 +19,7 @@ void plat_UseBackend(PlatBackend backend) {
   plat_VideoSelectBackend(backend);
   plat_PresentSelectBackend(backend);
   plat_JoystickSelectBackend(backend);
+  plat_FramePaceSelectBackend(backend);
 }
 
 PlatBackend plat_CurrentBackend() { return gBackend; }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/plat_frame_pace.h"
 #include "platform/plat_gl.h"
 #include "platform/plat_internal.h"
 #include "platform/plat_present.h"
@@ -141,7 +142,11 @@ void RealPresent(const PlatFrame& frame) {
     gPresenter.window = window;
   }
   if (!gPresenter.renderer) {
-    gPresenter.renderer = SDL_CreateRenderer(window, -1, 0);
+    // Presents wait for the refresh where the driver can: that paces the flips (see
+    // plat_frame_pace.h). A video keeps its timing: each of its frames is due at its own time from
+    // the start, and a present waiting for the refresh shows it no later than the display would.
+    gPresenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!gPresenter.renderer) gPresenter.renderer = SDL_CreateRenderer(window, -1, 0);
     if (!gPresenter.renderer) return;
   }
   uint32_t wanted = frame.format.greenMask == 0x03e0 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
@@ -473,9 +478,11 @@ int32_t plat_SurfaceFlip(PlatSurface* primary) {
   if (!primary || !primary->back) return kPlatDisplayFailed;
   if (primary->lost || primary->back->lost) return kPlatDisplaySurfaceLost;
   std::swap(primary->pixels, primary->back->pixels);
+  plat_FramePaceBeforePresent();
   if (primary->format.bitCount == 16) {
     plat_Present(primary->pixels.data(), primary->width, primary->height, primary->pitch, &primary->format);
   }
+  plat_FramePaceAfterPresent();
   return kPlatDisplayOk;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/plat_backend.h"
+#include "platform/plat_frame_pace.h"
 #include "platform/plat_internal.h"
 #include "platform/test/plat_gl.h"
 #include "platform/plat_present.h"
@@ -188,6 +189,9 @@ PlatGlContext* plat_GlContextCreate(const PlatGlPixelFormat* requested, PlatGlPi
     return nullptr;
   }
   SDL_GL_MakeCurrent(window, context);
+  // The program's window shows its frames at the refresh (see plat_frame_pace.h); the hidden
+  // windows never show theirs.
+  if (!own) SDL_GL_SetSwapInterval(1);
   LoadRealFunctions();
   if (described) {
     int r = 0, g = 0, b = 0, a = 0, d = 0, s = 0;
@@ -243,7 +247,11 @@ PlatGlContext* plat_GlContextCreateHidden() {
 }
 
 void plat_GlSwapBuffers(PlatGlContext* context) {
-  if (context) SDL_GL_SwapWindow(context->window);
+  if (!context) return;
+  const bool shown = !context->ownWindow;  // a hidden window's frames are nobody's to pace
+  if (shown) plat_FramePaceBeforePresent();
+  SDL_GL_SwapWindow(context->window);
+  if (shown) plat_FramePaceAfterPresent();
 }
 
 const PlatGlFunctions* plat_Gl() {

@@ -1,11 +1,15 @@
 // Platform layer: what the modules tell each other, not for engine, game or launcher code.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/plat_backend.h"
 #include "platform/plat_window.h"
 
 void plat_TimeSelectBackend(PlatBackend backend);
+// The real clock and sleep, whatever back end is selected: for the real back ends' own timing.
+int64_t plat_MonotonicNanoseconds();
+void plat_SleepMicroseconds(int64_t microseconds);  // nothing for 0 or less
 void plat_SystemSelectBackend(PlatBackend backend);
 void plat_DisplaySelectBackend(PlatBackend backend);
 
@@ -77,3 +81,4 @@ void plat_CdSelectBackend(PlatBackend backend);
 void plat_VideoSelectBackend(PlatBackend backend);
 void plat_PresentSelectBackend(PlatBackend backend);
 void plat_JoystickSelectBackend(PlatBackend backend);
+void plat_FramePaceSelectBackend(PlatBackend backend);

@@ -13,21 +13,15 @@ struct TimeOps {
   uint32_t (*tickCount)();
 };
 
-int64_t MonotonicNanoseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
-
 bool RealCounter(int64_t* count) {
-  if (count) *count = MonotonicNanoseconds();
+  if (count) *count = plat_MonotonicNanoseconds();
   return true;
 }
 bool RealFrequency(int64_t* frequency) {
   if (frequency) *frequency = 1000000000LL;
   return true;
 }
-uint32_t RealTickCount() { return static_cast<uint32_t>(MonotonicNanoseconds() / 1000000LL); }
+uint32_t RealTickCount() { return static_cast<uint32_t>(plat_MonotonicNanoseconds() / 1000000LL); }
 
 constexpr TimeOps kRealOps{RealCounter, RealFrequency, RealTickCount};
 
@@ -57,6 +51,18 @@ constexpr TimeOps kTestOps{TestCounter, TestFrequency, TestTickCount};
 const TimeOps* gOps = &kRealOps;
 
 }  // namespace
+
+int64_t plat_MonotonicNanoseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+void plat_SleepMicroseconds(int64_t microseconds) {
+  if (microseconds <= 0) return;
+  timespec ts{static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000};
+  nanosleep(&ts, nullptr);
+}
 
 void plat_TimeSelectBackend(PlatBackend backend) {
   gOps = backend == kPlatBackendTest ? &kTestOps : &kRealOps;

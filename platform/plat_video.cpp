@@ -2,7 +2,6 @@
 
 
 #include <cstring>
-#include <ctime>
 #include <new>
 #include <vector>
 
@@ -42,15 +41,9 @@ int64_t NowMicroseconds() {
   return static_cast<int64_t>(plat_GetTickCount()) * 1000;
 }
 
-void RealWait(int64_t microseconds) {
-  if (microseconds <= 0) return;
-  timespec ts{static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000};
-  nanosleep(&ts, nullptr);
-}
-
 bool Never() { return false; }
 
-constexpr VideoOps kRealOps{RealWait, Never};
+constexpr VideoOps kRealOps{plat_SleepMicroseconds, Never};
 
 struct TestVideo {
   bool keyScripted = false;
