@@ -2,11 +2,11 @@
 
 #include "tools/datagen/media_tree.h"
 
-TreeOutput DatagenWriteTreeFiles(const std::string& root) {
+TreeOutput DatagenWriteTreeFiles(const std::string& root, const std::string& raceTracksFrom) {
   TreeOutput tree;
   tree.root = root;
   TreeFolder(tree, "prefs");
-  tree.ok &= DatagenWriteMedia(root);
+  tree.ok &= DatagenWriteMedia(root, raceTracksFrom);
   TreeWriteMenus(tree);
   TreeWriteInterface(tree);
   TreeWriteCraft(tree);
@@ -15,7 +15,7 @@ TreeOutput DatagenWriteTreeFiles(const std::string& root) {
   return tree;
 }
 
-bool DatagenWriteTree(const std::string& root) {
-  const TreeOutput tree = DatagenWriteTreeFiles(root);
+bool DatagenWriteTree(const std::string& root, const std::string& raceTracksFrom) {
+  const TreeOutput tree = DatagenWriteTreeFiles(root, raceTracksFrom);
   return tree.ok && TreeCheck(tree);
 }
