@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,7 +99,7 @@ TEST(RaceMusic, SongsDifferInKeyAndTempo) {
 std::vector<double> PitchProfile(const std::vector<int16_t>& s, size_t at) {
   std::vector<double> profile(12, 0.0);
   for (int32_t key = 60; key < 96; ++key) {
-    const double w = 2.0 * M_PI * 440.0 * std::pow(2.0, (key - 69) / 12.0) / kRaceMusicRate, k = 2.0 * std::cos(w);
+    const double w = 2.0 * std::numbers::pi * 440.0 * std::pow(2.0, (key - 69) / 12.0) / kRaceMusicRate, k = 2.0 * std::cos(w);
     double s1 = 0, s2 = 0;
     for (size_t i = at; i < at + 8 * kRaceMusicRate; ++i) {
       const double s0 = s[i] + k * s1 - s2;

@@ -1,8 +1,7 @@
 #include "tools/datagen/music_score.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "tools/datagen/raster.h"
@@ -136,8 +135,9 @@ Melody Compose(uint32_t seed, float busy, const std::array<int32_t, 4>& chords) 
     walk.push_back(degree);
   }
   Melody out;
-  auto place = [&](int32_t bar0, bool closing, int32_t end) {
-    // Bars 0-1 (or 4-5): the motif; bars 2-3 (6-7): its first bar again and a held last note.
+  // Bars 0-1 (or 4-5): the motif; bars 2-3 (6-7): its first bar again (a step higher when coming
+  // home) and a held last note.
+  auto place = [&](int32_t bar0, bool home) {
     for (int32_t half = 0; half < 2; ++half) {
       const int32_t from = (bar0 + half * 2) * kStepsPerBar;
       for (size_t i = 0; i < onsets.size(); ++i) {
@@ -146,20 +146,21 @@ Melody Compose(uint32_t seed, float busy, const std::array<int32_t, 4>& chords) 
         const int32_t next = i + 1 < onsets.size() && !(half == 1 && onsets[i + 1] >= kStepsPerBar)
                                  ? from + onsets[i + 1]
                                  : from + (half == 1 ? kStepsPerBar : 2 * kStepsPerBar);
-        int32_t d = walk[i] + (half == 1 && closing ? 1 : 0);
+        int32_t d = walk[i] + (half == 1 && home ? 1 : 0);
         const int32_t chord = chords[static_cast<size_t>((step / kStepsPerBar) % 4)];
         if (step % 4 == 0) d = NearestChordTone(d, chord);
         out.push_back({step, std::max(1, std::min(next - step, 6)), d});
       }
       // The phrase's last note, held: open (near where the line was) or home (the tonic above).
-      if (half == 1) out.push_back({from + kStepsPerBar, 10, NearestChordTone(end == 0 ? 7 : walk.back() + 1, chords[3])});
+      if (half == 1) out.push_back({from + kStepsPerBar, 10, NearestChordTone(home ? 7 : walk.back() + 1, chords[3])});
     }
   };
-  place(0, false, 1);
-  place(4, true, 0);
+  place(0, false);
+  place(4, true);
   return out;
 }
 
+// The tune a third higher, its notes on the beat moved onto the chord: a section's second time round.
 Melody Raised(const Melody& m, const std::array<int32_t, 4>& chords) {
   Melody out = m;
   for (MelodyNote& n : out) {

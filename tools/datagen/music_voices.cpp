@@ -10,7 +10,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Each part's place in the mix.
-constexpr float kPartLevel[kPartCount] = {0.9f, 0.5f, 0.14f, 0.12f, 0.16f, 0.45f, 0.45f, 0.22f, 0.2f, 0.13f, 0.3f, 0.28f};
+constexpr float kPartLevel[kPartCount] = {0.7f, 0.36f, 0.11f, 0.1f, 0.13f, 0.45f, 0.45f, 0.28f, 0.24f, 0.16f, 0.42f, 0.36f};
 
 double KeyHertz(int32_t key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
 

@@ -1,8 +1,8 @@
 #include "tools/datagen/race_music.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
@@ -22,10 +22,20 @@ constexpr float kOggQuality = 0.5f;
 // The track's mix, before it is levelled.
 std::vector<float> Mix(int32_t track) {
   const MusicScore score = RaceScore(track);
-  std::vector<float> mix(static_cast<size_t>(score.beats * 60.0 / score.song.bpm * kRaceMusicRate), 0.0f);
+  const size_t frames = static_cast<size_t>(score.beats * 60.0 / score.song.bpm * kRaceMusicRate);
+  std::vector<float> mix(frames, 0.0f);
   for (const MusicNote& note : score.notes) VoicePlay(mix, kRaceMusicRate, score.song, note);
-  // The master: no offset (a high-pass far below the bass), then the loudest tips rounded a little.
-  // Only a little: flattened peaks come back out of the encoder higher than they went in.
+  mix.resize(frames);
+  // The ending's ring fades to nothing from a beat after the last chord.
+  const double spb = 60.0 / score.song.bpm, last = (score.blocks.back().firstBar * 4 + 1) * spb;
+  for (size_t i = static_cast<size_t>(last * kRaceMusicRate); i < mix.size(); ++i) {
+    const double x = std::min(1.0, (static_cast<double>(i) / kRaceMusicRate - last) / (score.beats * spb - last));
+    mix[i] *= static_cast<float>((1.0 - x) * (1.0 - x));
+  }
+  // The master: no offset (a high-pass far below the bass); a gentle compressor that evens the band
+  // out (its level follows the peaks, quickly up and slowly down, and passes a third of any rise
+  // above its threshold); then the loudest tips rounded a little. Only a little: flattened peaks
+  // come back out of the encoder higher than they went in.
   double in = 0, out = 0, top = 1e-9;
   for (float& v : mix) {
     out = v - in + 0.997 * out;
@@ -33,7 +43,16 @@ std::vector<float> Mix(int32_t track) {
     v = static_cast<float>(out);
     top = std::max(top, std::fabs(out));
   }
-  for (float& v : mix) v = static_cast<float>(std::tanh(v / top));
+  const double threshold = 0.3 * top, up = 1.0 - std::exp(-1.0 / (0.002 * kRaceMusicRate)),
+               down = 1.0 - std::exp(-1.0 / (0.2 * kRaceMusicRate));
+  double level = 0, squeezed = 1e-9;
+  for (float& v : mix) {
+    const double a = std::fabs(v);
+    level += (a - level) * (a > level ? up : down);
+    if (level > threshold) v = static_cast<float>(v * std::pow(level / threshold, -2.0 / 3.0));
+    squeezed = std::max(squeezed, static_cast<double>(std::fabs(v)));
+  }
+  for (float& v : mix) v = static_cast<float>(std::tanh(v / squeezed));
   return mix;
 }
 
@@ -86,9 +105,8 @@ void RemoveWavTracks(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     std::string name = entry.path().filename().string();
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    int32_t track = 0;
-    char rest = 0;
-    if (std::sscanf(name.c_str(), "track%2d.wa%c", &track, &rest) == 2 && name.size() == 11 && rest == 'v')
+    if (name.size() == 11 && name.starts_with("track") && name.ends_with(".wav") && std::isdigit(name[5]) &&
+        std::isdigit(name[6]))
       std::filesystem::remove(entry.path(), error);
   }
 }
