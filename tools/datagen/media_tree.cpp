@@ -102,16 +102,14 @@ bool Clip(const std::filesystem::path& path, const IntroClipLook& look) {
 
 }  // namespace
 
-bool DatagenWriteMedia(const std::string& root, const std::string& raceTracksFrom) {
+bool DatagenWriteMedia(const std::string& root) {
   const std::filesystem::path top(root);
   const auto sounds = top / "data" / "sounds";
-  const auto tracks = top / "data" / "cdaudio";
   const auto ostrel = top / "data" / "intro" / "ostrel";
   const auto tarnwick = top / "data" / "intro" / "tarnwick";
-  if (!MakeFolder(sounds) || !MakeFolder(tracks) || !MakeFolder(ostrel) || !MakeFolder(tarnwick)) return false;
+  if (!MakeFolder(sounds) || !MakeFolder(ostrel) || !MakeFolder(tarnwick)) return false;
   bool ok = WriteEffects(sounds);
   ok &= WriteMusic(sounds);
-  ok &= raceTracksFrom.empty() ? RaceMusicWrite(tracks) : RaceMusicCopy(raceTracksFrom, tracks);
   // The publisher's clip by day, the co-developer's at sunset, their craft crossing each other's way.
   ok &= Clip(ostrel / "ost8Xhi.avi", {.title = "OSTREL", .subtitle = "PRESENTS", .skyTop = 0x2A5DB0,
                                       .skyHorizon = 0xBFE0F5, .seaHorizon = 0x5A9CC4, .seaDeep = 0x0B3A6A,
@@ -122,4 +120,10 @@ bool DatagenWriteMedia(const std::string& root, const std::string& raceTracksFro
                                          .sun = 0xFFE0A0, .titleColour = 0xA0D8FF, .livery = 0xF0C020, .sunX = 0.16f,
                                          .craftHeadsLeft = true, .seed = 42});
   return ok;
+}
+
+bool DatagenWriteRaceMusic(const std::string& root, const std::string& raceTracksFrom) {
+  const auto tracks = std::filesystem::path(root) / "data" / "cdaudio";
+  if (!MakeFolder(tracks)) return false;
+  return raceTracksFrom.empty() ? RaceMusicWrite(tracks) : RaceMusicCopy(raceTracksFrom, tracks);
 }
