@@ -31,6 +31,7 @@
 #include "platform/test/plat_cdaudio.h"
 #include "platform/plat_display.h"
 #include "platform/test/plat_display.h"
+#include "support/sample_race_tracks.h"
 #include "support/temp_dir.h"
 #include "tools/datagen/game_tree.h"
 #include "tools/datagen/level_water.h"
@@ -53,7 +54,7 @@ class GameTree : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    ok_ = DatagenWriteTree(dir_->str());
+    ok_ = DatagenWriteTree(dir_->str(), kSampleRaceTracks);
   }
   static void TearDownTestSuite() { delete dir_; }
   static fs::path Data() { return dir_->path() / "data"; }
@@ -64,13 +65,13 @@ class GameTree : public ::testing::Test {
 TEST_F(GameTree, RunsAgainToTheSameBytesKeepingSavesAndValidRoutes) {
   ASSERT_TRUE(ok_);
   TempDir again;
-  ASSERT_TRUE(DatagenWriteTree(again.str()));
+  ASSERT_TRUE(DatagenWriteTree(again.str(), kSampleRaceTracks));
   const auto first = Snapshot(Data());
   EXPECT_EQ(first, Snapshot(again.path() / "data"));
   EXPECT_GT(first.size(), 900u);
   size_t bytes = 0;
   for (const auto& [name, content] : first) bytes += content.size();
-  EXPECT_LT(bytes, 16u << 20);
+  EXPECT_LE(bytes, 40u * 1000 * 1000);
 
   // The game's own files: saves are never touched; a route stays while its course file is unchanged
   // and goes when the course file is written with other bytes.
@@ -78,7 +79,7 @@ TEST_F(GameTree, RunsAgainToTheSameBytesKeepingSavesAndValidRoutes) {
   again.Write("data/courses/amazon/qz_route_ 0.qz", "route");
   again.Write("data/courses/bermuda/qz_route_14.qz", "route");
   again.Write("data/courses/bermuda/course.dat", "// an older course file\r\n");
-  ASSERT_TRUE(DatagenWriteTree(again.str()));
+  ASSERT_TRUE(DatagenWriteTree(again.str(), kSampleRaceTracks));
   EXPECT_EQ(TempDir::Read(again.path() / "data/prefs/prefs.qz"), "saved");
   EXPECT_TRUE(fs::exists(again.path() / "data/courses/amazon/qz_route_ 0.qz"));
   EXPECT_FALSE(fs::exists(again.path() / "data/courses/bermuda/qz_route_14.qz"));

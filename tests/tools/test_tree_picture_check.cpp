@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sample_race_tracks.h"
 #include "support/temp_dir.h"
 #include "tools/datagen/bmp_writer.h"
 #include "tools/datagen/game_tree.h"
@@ -72,7 +73,7 @@ TEST(PictureCheck, SkyPicturesAreTheFull256) {
 // fails on that picture alone, and says so, which makes the generator exit with failure.
 TEST(PictureCheck, OneBrokenPictureFailsTheWholeTreeCheck) {
   TempDir dir;
-  const TreeOutput tree = DatagenWriteTreeFiles(dir.str());
+  const TreeOutput tree = DatagenWriteTreeFiles(dir.str(), kSampleRaceTracks);
   ASSERT_TRUE(tree.ok);
   const auto menus = std::find_if(tree.lists.begin(), tree.lists.end(),
                                   [](const TreeTextureList& l) { return l.folder == "menu/m_startup"; });

@@ -7,6 +7,7 @@
 
 #include "tools/datagen/avi_writer.h"
 #include "tools/datagen/intro_clips.h"
+#include "tools/datagen/race_music.h"
 #include "tools/datagen/synth.h"
 #include "tools/datagen/wav_writer.h"
 
@@ -78,9 +79,8 @@ bool WriteEffects(const std::filesystem::path& s) {
   return ok;
 }
 
-// Four menu loops in four keys, and ten race tracks, one per level, all 8-second loops (the race
-// tracks at half the rate, which keeps the tree small).
-bool WriteMusic(const std::filesystem::path& sounds, const std::filesystem::path& tracks) {
+// Four menu loops in four keys.
+bool WriteMusic(const std::filesystem::path& sounds) {
   bool ok = true;
   const double menuKeys[4] = {220.0, 246.9, 196.0, 261.6};
   for (int32_t m = 0; m < 4; ++m) {
@@ -90,17 +90,6 @@ bool WriteMusic(const std::filesystem::path& sounds, const std::filesystem::path
     plan.minor = m == 2;
     plan.seed = static_cast<uint32_t>(100 + m);
     ok &= Wav(sounds / ("Music_" + std::to_string(m + 1) + ".wav"), SynthMusic(kRate, plan), 8);
-  }
-  for (int32_t t = 1; t <= 10; ++t) {
-    MusicPlan plan;
-    plan.rootHertz = 174.6 * std::pow(2.0, ((t * 5) % 12) / 12.0);
-    plan.pattern = t % 4;
-    plan.minor = t % 3 == 0;
-    plan.stepFrames = 2205 + static_cast<uint32_t>(t % 3) * 275;  // three tempos
-    plan.seed = static_cast<uint32_t>(200 + t);
-    char name[32];
-    std::snprintf(name, sizeof(name), "track%02d.wav", t);
-    ok &= Wav(tracks / name, SynthMusic(kRate / 2, plan), 8, kRate / 2);
   }
   return ok;
 }
@@ -116,12 +105,11 @@ bool Clip(const std::filesystem::path& path, const IntroClipLook& look) {
 bool DatagenWriteMedia(const std::string& root) {
   const std::filesystem::path top(root);
   const auto sounds = top / "data" / "sounds";
-  const auto tracks = top / "data" / "cdaudio";
   const auto ostrel = top / "data" / "intro" / "ostrel";
   const auto tarnwick = top / "data" / "intro" / "tarnwick";
-  if (!MakeFolder(sounds) || !MakeFolder(tracks) || !MakeFolder(ostrel) || !MakeFolder(tarnwick)) return false;
+  if (!MakeFolder(sounds) || !MakeFolder(ostrel) || !MakeFolder(tarnwick)) return false;
   bool ok = WriteEffects(sounds);
-  ok &= WriteMusic(sounds, tracks);
+  ok &= WriteMusic(sounds);
   // The publisher's clip by day, the co-developer's at sunset, their craft crossing each other's way.
   ok &= Clip(ostrel / "ost8Xhi.avi", {.title = "OSTREL", .subtitle = "PRESENTS", .skyTop = 0x2A5DB0,
                                       .skyHorizon = 0xBFE0F5, .seaHorizon = 0x5A9CC4, .seaDeep = 0x0B3A6A,
@@ -132,4 +120,10 @@ bool DatagenWriteMedia(const std::string& root) {
                                          .sun = 0xFFE0A0, .titleColour = 0xA0D8FF, .livery = 0xF0C020, .sunX = 0.16f,
                                          .craftHeadsLeft = true, .seed = 42});
   return ok;
+}
+
+bool DatagenWriteRaceMusic(const std::string& root, const std::string& raceTracksFrom) {
+  const auto tracks = std::filesystem::path(root) / "data" / "cdaudio";
+  if (!MakeFolder(tracks)) return false;
+  return raceTracksFrom.empty() ? RaceMusicWrite(tracks) : RaceMusicCopy(raceTracksFrom, tracks);
 }

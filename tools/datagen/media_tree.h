@@ -2,7 +2,10 @@
 #pragma once
 #include <string>
 
-// Writes below root: every sound of data/sounds (22050 Hz mono), the ten race tracks
-// data/cdaudio/track01.wav .. track10.wav and the clips data/intro/ostrel/ost8Xhi.avi and
-// data/intro/tarnwick/Tarnwick.avi. False (with a message on standard error) when a file fails.
+// Writes below root: every sound of data/sounds (22050 Hz mono) and the clips
+// data/intro/ostrel/ost8Xhi.avi and data/intro/tarnwick/Tarnwick.avi. False (with a message on
+// standard error) when a file fails.
 bool DatagenWriteMedia(const std::string& root);
+// Writes the ten race tracks data/cdaudio/track01.ogg .. track10.ogg below root (race_music.h):
+// composed, or copied from the folder raceTracksFrom when it is given. False as above.
+bool DatagenWriteRaceMusic(const std::string& root, const std::string& raceTracksFrom);

@@ -1,7 +1,7 @@
 // The self-checks of a written tree: the names the game opens, the textures models name, unique
 // names and table counts within each set of files loaded together, and the course and level rules
-// the race depends on; picture sizes (tree_picture_check) and room on the water (tree_room_check)
-// have files of their own.
+// the race depends on; picture sizes (tree_picture_check), room on the water (tree_room_check) and
+// the race music's length (tree_music_check) have files of their own.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <set>
 
 #include "tools/datagen/tree_output.h"
+#include "tools/datagen/tree_music_check.h"
 #include "tools/datagen/tree_picture_check.h"
 #include "tools/datagen/tree_room_check.h"
 
@@ -244,6 +245,7 @@ bool TreeCheck(const TreeOutput& tree) {
     c.Fail(CheckRoom(l));
   }
   CheckLevelsDiffer(c, tree.levels);
+  c.Fail(CheckRaceMusic(tree, {std::begin(kLevelWords), std::end(kLevelWords)}));
   // Sets loaded together: a race (a level's sky and level, the shared race folders, one mode's
   // markers, six liveries and six rider suits), the menus (start-up with one screen), each intro.
   for (const char* w : kLevelWords)

@@ -22,6 +22,7 @@
 #include "platform/test/plat_system.h"
 #include "platform/test/plat_time.h"
 #include "tests/game/harness/dialog_steps.h"
+#include "tests/support/sample_race_tracks.h"
 #include "tools/datagen/game_tree.h"
 
 namespace {
@@ -43,7 +44,7 @@ GameHarness::GameHarness() {
   DialogStepsStart();
   home_ = std::filesystem::current_path();
   std::filesystem::create_directories(dir_.path() / "data" / "prefs");
-  DatagenWriteTree(dir_.str());
+  DatagenWriteTree(dir_.str(), kSampleRaceTracks);
   std::filesystem::current_path(dir_.path());
 }
 

@@ -11,6 +11,7 @@
 #include "game/state/scores_record.h"
 #include "game/state/settings.h"
 #include "platform/test/plat_display.h"
+#include "support/sample_race_tracks.h"
 #include "support/temp_dir.h"
 #include "tests/game/harness/capture_png.h"
 #include "tests/game/menus/menu_page_scene.h"
@@ -20,7 +21,7 @@ class MenuPageFixture : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
     tree_ = new TempDir;
-    ASSERT_TRUE(DatagenWriteTree(tree_->str()));
+    ASSERT_TRUE(DatagenWriteTree(tree_->str(), kSampleRaceTracks));
   }
   static void TearDownTestSuite() {
     delete tree_;
