@@ -47,7 +47,7 @@ bool WriteEffects(const std::filesystem::path& s) {
   bool ok = true;
   // Loops: the water bed closes on itself, the motor on whole periods (200 frames, 110.25 Hz).
   ok &= Wav(s / "water.wav", SynthWaterLoop(kRate, kRate * 2, 11), 8);
-  ok &= Wav(s / "motor.wav", SynthMotorLoop(200, 110), 8);
+  ok &= Wav(s / "motor.wav", SynthMotorLoop(200, 110, 91), 8);
   ok &= Wav(s / "bumpsplash.wav", SynthSplash(kRate, kRate * 3 / 10, 0.5f, 21));
   ok &= Wav(s / "claim.wav", SynthChime(kRate, {784.0, 1175.0}, kRate / 8));
   ok &= Wav(s / "buoybump.wav", SynthKnock(kRate, 200.0, kRate / 4));
