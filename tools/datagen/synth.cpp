@@ -277,3 +277,7 @@ void SynthNormalise(Samples& samples, int16_t peak) {
   const double k = static_cast<double>(peak) / top;
   for (int16_t& s : samples) s = Clip(s * k);
 }
+
+void SynthScale(Samples& samples, double gain) {
+  for (int16_t& s : samples) s = Clip(s * gain);
+}

@@ -43,3 +43,5 @@ Samples SynthMusic(uint32_t rate, const MusicPlan& plan);
 // The 8-bit form of a sound, for files that keep only the top byte, is made by the WAV writer;
 // this brings a sound to a peak of `peak`.
 void SynthNormalise(Samples& samples, int16_t peak);
+// Multiplies every sample by `gain`.
+void SynthScale(Samples& samples, double gain);
