@@ -14,6 +14,11 @@
 namespace {
 
 constexpr uint32_t kRate = 22050;
+// Every sound of data/sounds at one level, which keeps their loudness relative to each other. At a
+// race start the water, six motors, the countdown and the cheer sound together over the race music:
+// their peaks sum to about 21800, 27300 with the music's, below full scale whatever their alignment,
+// with room for one splash more (the music's peak: kRaceMusicPeak, race_music.h).
+constexpr double kSoundsLevel = 0.2;
 
 bool MakeFolder(const std::filesystem::path& folder) {
   std::error_code error;
@@ -38,6 +43,13 @@ double Degree(double root, int32_t degree) {
   return root * std::pow(2.0, (kScale[degree % 7] + 12 * octave) / 12.0);
 }
 
+// The sound at the level of data/sounds, as a 16-bit file: 8 bits at that level would leave it
+// only a few steps.
+bool Sound(const std::filesystem::path& path, Samples samples) {
+  SynthScale(samples, kSoundsLevel);
+  return Wav(path, samples);
+}
+
 Samples Concat(std::initializer_list<Samples> parts) {
   Samples out;
   for (const Samples& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -47,35 +59,35 @@ Samples Concat(std::initializer_list<Samples> parts) {
 bool WriteEffects(const std::filesystem::path& s) {
   bool ok = true;
   // Loops: the water bed closes on itself, the motor on whole periods (200 frames, 110.25 Hz).
-  ok &= Wav(s / "water.wav", SynthWaterLoop(kRate, kRate * 2, 11), 8);
-  ok &= Wav(s / "motor.wav", SynthMotorLoop(200, 110), 8);
-  ok &= Wav(s / "bumpsplash.wav", SynthSplash(kRate, kRate * 3 / 10, 0.5f, 21));
-  ok &= Wav(s / "claim.wav", SynthChime(kRate, {784.0, 1175.0}, kRate / 8));
-  ok &= Wav(s / "buoybump.wav", SynthKnock(kRate, 200.0, kRate / 4));
-  ok &= Wav(s / "coin_hit.WAV", SynthChime(kRate, {1319.0, 1760.0}, kRate / 10));
-  ok &= Wav(s / "derby_hit.WAV", SynthChime(kRate, {523.0, 659.0, 784.0}, kRate / 12));
-  ok &= Wav(s / "first_place.WAV",
-            SynthChime(kRate, {Degree(523.0, 0), Degree(523.0, 2), Degree(523.0, 4), Degree(523.0, 7), 0,
-                               Degree(523.0, 7)}, kRate / 7));
-  ok &= Wav(s / "nice_try.WAV",
-            SynthChime(kRate, {Degree(392.0, 4), Degree(392.0, 2), Degree(392.0, 1), Degree(392.0, 0)}, kRate / 6));
-  ok &= Wav(s / "start_countdwn.WAV", SynthBeep(kRate, 880.0, kRate * 15 / 100));
-  ok &= Wav(s / "start_countgo.WAV", SynthBeep(kRate, 1760.0, kRate / 2));
-  ok &= Wav(s / "start_cheer.WAV", SynthCheer(kRate, kRate * 2, 31), 8);
-  ok &= Wav(s / "rider_splash.WAV", SynthSplash(kRate, kRate / 2, 0.3f, 41));
-  ok &= Wav(s / "menu_change.WAV", SynthClick(kRate, kRate / 12));
-  ok &= Wav(s / "page_flip.WAV", SynthSwish(kRate, kRate / 4, 51));
-  ok &= Wav(s / "ground_hit.WAV", SynthSplash(kRate, kRate / 4, 0.0f, 61));
-  ok &= Wav(s / "jump_splash.WAV", SynthSplash(kRate, kRate * 4 / 10, 0.8f, 71));
-  ok &= Wav(s / "ramp_jump.WAV", Concat({SynthKnock(kRate, 140.0, kRate / 10), SynthSwish(kRate, kRate / 4, 81)}));
+  ok &= Sound(s / "water.wav", SynthWaterLoop(kRate, kRate * 2, 11));
+  ok &= Sound(s / "motor.wav", SynthMotorLoop(200, 110, 91));
+  ok &= Sound(s / "bumpsplash.wav", SynthSplash(kRate, kRate * 3 / 10, 0.5f, 21));
+  ok &= Sound(s / "claim.wav", SynthChime(kRate, {784.0, 1175.0}, kRate / 8));
+  ok &= Sound(s / "buoybump.wav", SynthKnock(kRate, 200.0, kRate / 4));
+  ok &= Sound(s / "coin_hit.WAV", SynthChime(kRate, {1319.0, 1760.0}, kRate / 10));
+  ok &= Sound(s / "derby_hit.WAV", SynthChime(kRate, {523.0, 659.0, 784.0}, kRate / 12));
+  ok &= Sound(s / "first_place.WAV",
+              SynthChime(kRate, {Degree(523.0, 0), Degree(523.0, 2), Degree(523.0, 4), Degree(523.0, 7), 0,
+                                 Degree(523.0, 7)}, kRate / 7));
+  ok &= Sound(s / "nice_try.WAV",
+              SynthChime(kRate, {Degree(392.0, 4), Degree(392.0, 2), Degree(392.0, 1), Degree(392.0, 0)}, kRate / 6));
+  ok &= Sound(s / "start_countdwn.WAV", SynthBeep(kRate, 880.0, kRate * 15 / 100));
+  ok &= Sound(s / "start_countgo.WAV", SynthBeep(kRate, 1760.0, kRate / 2));
+  ok &= Sound(s / "start_cheer.WAV", SynthCheer(kRate, kRate * 2, 31));
+  ok &= Sound(s / "rider_splash.WAV", SynthSplash(kRate, kRate / 2, 0.3f, 41));
+  ok &= Sound(s / "menu_change.WAV", SynthClick(kRate, kRate / 12));
+  ok &= Sound(s / "page_flip.WAV", SynthSwish(kRate, kRate / 4, 51));
+  ok &= Sound(s / "ground_hit.WAV", SynthSplash(kRate, kRate / 4, 0.0f, 61));
+  ok &= Sound(s / "jump_splash.WAV", SynthSplash(kRate, kRate * 4 / 10, 0.8f, 71));
+  ok &= Sound(s / "ramp_jump.WAV", Concat({SynthKnock(kRate, 140.0, kRate / 10), SynthSwish(kRate, kRate / 4, 81)}));
   // The intro: a swelling chord for the developer's logo, a short fanfare for the title.
-  ok &= Wav(s / "QL_Snd.wav", SynthChime(kRate, {262.0, 330.0, 392.0, 523.0}, kRate / 3));
+  ok &= Sound(s / "QL_Snd.wav", SynthChime(kRate, {262.0, 330.0, 392.0, 523.0}, kRate / 3));
   MusicPlan title;
   title.rootHertz = 196.0;
   title.steps = 16;
   title.pattern = 3;
   title.seed = 5;
-  ok &= Wav(s / "Hydrel_Intro.wav", Concat({SynthMusic(kRate, title), SynthChime(kRate, {392.0, 784.0}, kRate / 2)}), 8);
+  ok &= Sound(s / "Hydrel_Intro.wav", Concat({SynthMusic(kRate, title), SynthChime(kRate, {392.0, 784.0}, kRate / 2)}));
   return ok;
 }
 
@@ -89,7 +101,7 @@ bool WriteMusic(const std::filesystem::path& sounds) {
     plan.pattern = m;
     plan.minor = m == 2;
     plan.seed = static_cast<uint32_t>(100 + m);
-    ok &= Wav(sounds / ("Music_" + std::to_string(m + 1) + ".wav"), SynthMusic(kRate, plan), 8);
+    ok &= Sound(sounds / ("Music_" + std::to_string(m + 1) + ".wav"), SynthMusic(kRate, plan));
   }
   return ok;
 }

@@ -17,6 +17,22 @@ struct LowPass {
   double Step(double x, double k) { return y += (x - y) * k; }
 };
 
+// A two-pole resonance: a ringing body that the input excites.
+struct Resonator {
+  double y1 = 0, y2 = 0;
+  double Step(double x, double a1, double a2) {
+    const double y = x + a1 * y1 - a2 * y2;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+// The motor's firings rise over a few frames; the body they excite rings between the fourth and
+// fifth harmonics of the period, and so follows the pitch the loop is played at.
+constexpr double kFiringRise = 3.0;
+constexpr double kMotorBodyHarmonic = 4.5;
+
 double Noise(DataRandom& random) { return random.Unit() * 2.0 - 1.0; }
 
 // Semitone offsets of the four chords' roots and of major and minor triads.
@@ -55,14 +71,53 @@ Samples SynthWaterLoop(uint32_t rate, uint32_t frames, uint32_t seed) {
   return out;
 }
 
-Samples SynthMotorLoop(uint32_t periodFrames, uint32_t periods) {
-  Samples out(static_cast<size_t>(periodFrames) * periods);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double phase = static_cast<double>(i % periodFrames) / periodFrames;
-    const double saw = 2.0 * phase - 1.0;
-    const double v = 0.5 * saw + 0.3 * std::sin(4.0 * kPi * phase) + 0.2 * std::sin(6.0 * kPi * phase + 0.5);
-    out[i] = Clip(v * 14000.0);
+Samples SynthMotorLoop(uint32_t periodFrames, uint32_t periods, uint32_t seed) {
+  const size_t frames = static_cast<size_t>(periodFrames) * periods;
+  const double decay = periodFrames / 14.0;
+  DataRandom random{seed};
+  std::vector<double> pulses(frames, 0.0);
+  // A firing: a short rise and an exponential fall, its tail wrapping past the loop's end onto its
+  // start.
+  auto fire = [&](double start, double strength) {
+    const double offset = start - std::floor(start);
+    for (uint32_t i = 0; i < periodFrames; ++i) {
+      const double t = i - offset;
+      if (t < 0) continue;
+      const double shape =
+          t < kFiringRise ? 0.5 - 0.5 * std::cos(kPi * t / kFiringRise) : std::exp(-(t - kFiringRise) / decay);
+      pulses[(static_cast<size_t>(start) + i) % frames] += strength * shape;
+    }
+  };
+  // Two firings a period, the second weaker and off the half-way point, so the period stays the
+  // fundamental; each cycle's strength and timing wander a little, with a rasp of noise on the first.
+  for (uint32_t c = 0; c < periods; ++c) {
+    const double strength = 0.8 + 0.4 * random.Unit();
+    const double start = static_cast<double>(c) * periodFrames + 2.0 * random.Unit();
+    for (uint32_t i = 0; i < periodFrames / 4; ++i) {
+      const double rasp = 0.3 * strength * Noise(random) * std::exp(-static_cast<double>(i) / decay);
+      pulses[(static_cast<size_t>(start) + i) % frames] += rasp;
+    }
+    fire(start, strength);
+    fire(start + 0.42 * periodFrames + 2.0 * random.Unit(), 0.6 * strength * (0.8 + 0.4 * random.Unit()));
   }
+  double mean = 0;
+  for (double p : pulses) mean += p;
+  mean /= static_cast<double>(frames);
+  // The filters run round the loop twice and the second round is kept: their state at the start is
+  // the one the end leaves, so the seam is as smooth as the rest.
+  const double w = 2.0 * kPi * kMotorBodyHarmonic / periodFrames, r = 0.97;
+  LowPass low, smooth;
+  Resonator body;
+  std::vector<double> shaped(frames);
+  for (int32_t round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < frames; ++i) {
+      const double x = pulses[i] - mean;
+      shaped[i] = smooth.Step(low.Step(x, 0.5) + 0.08 * body.Step(x, 2.0 * r * std::cos(w), r * r), 0.6);
+    }
+  }
+  Samples out(frames);
+  for (size_t i = 0; i < frames; ++i) out[i] = Clip(shaped[i] * 10000.0);
+  SynthNormalise(out, 11000);
   return out;
 }
 
@@ -221,4 +276,8 @@ void SynthNormalise(Samples& samples, int16_t peak) {
   for (int16_t s : samples) top = std::max(top, std::abs(static_cast<int32_t>(s)));
   const double k = static_cast<double>(peak) / top;
   for (int16_t& s : samples) s = Clip(s * k);
+}
+
+void SynthScale(Samples& samples, double gain) {
+  for (int16_t& s : samples) s = Clip(s * gain);
 }

@@ -9,8 +9,10 @@ using Samples = std::vector<int16_t>;
 
 // Band-passed noise whose end runs into its start (the last quarter is cross-faded over the first).
 Samples SynthWaterLoop(uint32_t rate, uint32_t frames, uint32_t seed);
-// A sawtooth with its second and third harmonics, `periods` whole periods of `periodFrames`.
-Samples SynthMotorLoop(uint32_t periodFrames, uint32_t periods);
+// An engine's note: firing pulses through a ringing body and a low-pass, their strength and timing
+// wandering a little from cycle to cycle; `periods` whole periods of `periodFrames`, closing on
+// itself, the period the fundamental.
+Samples SynthMotorLoop(uint32_t periodFrames, uint32_t periods, uint32_t seed);
 // Noise through a falling low-pass, with a fast attack and a decaying tail: splashes and impacts.
 // brightness 0..1 (0 dull thud, 1 hiss).
 Samples SynthSplash(uint32_t rate, uint32_t frames, float brightness, uint32_t seed);
@@ -41,3 +43,5 @@ Samples SynthMusic(uint32_t rate, const MusicPlan& plan);
 // The 8-bit form of a sound, for files that keep only the top byte, is made by the WAV writer;
 // this brings a sound to a peak of `peak`.
 void SynthNormalise(Samples& samples, int16_t peak);
+// Multiplies every sample by `gain`.
+void SynthScale(Samples& samples, double gain);

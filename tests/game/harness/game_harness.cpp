@@ -11,6 +11,7 @@
 #include "game/state/race_state.h"
 #include "game/state/settings.h"
 #include "platform/plat_backend.h"
+#include "platform/plat_cdaudio.h"
 #include "platform/plat_input.h"
 #include "platform/plat_sound.h"
 #include "platform/plat_system.h"
@@ -46,6 +47,8 @@ GameHarness::GameHarness() {
   std::filesystem::create_directories(dir_.path() / "data" / "prefs");
   DatagenWriteTree(dir_.str(), kSampleRaceTracks);
   std::filesystem::current_path(dir_.path());
+  // The CD stand-in plays the tree's tracks, as it would from the program's folder.
+  plat_CdSetTrackFolder((dir_.path() / "data" / "cdaudio").c_str());
 }
 
 GameHarness::~GameHarness() {
@@ -55,6 +58,7 @@ GameHarness::~GameHarness() {
   // The program's windows and the quit request that ended its run go with it: a later dialog or
   // window of the same process would take that request as its own.
   plat_TestInputReset();
+  plat_CdSetTrackFolder(nullptr);
   std::filesystem::current_path(home_);
 }
 

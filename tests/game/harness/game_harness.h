@@ -1,9 +1,10 @@
 // Test harness: the whole game program run headless in the test process. The platform's test back
 // ends stand in for the machine: a clock that moves one engine tick per pump, scripted keys, mouse
 // and pad (no pad unless a test plugs one in), the presented frames kept for inspection, a sound
-// output that plays nothing but logs every play, stop, volume and frequency change (and the CD
-// stand-in its tracks), a fixed random seed (the clock starts at 0), and the sample data tree in a
-// fresh temporary folder that is the current folder while the harness lives.
+// output that plays nothing but logs every play, stop, volume and frequency change and mixes when a
+// test renders it (the CD stand-in streams the tree's tracks into it), a fixed random seed (the
+// clock starts at 0), and the sample data tree in a fresh temporary folder that is the current
+// folder while the harness lives.
 #pragma once
 #include <cstdint>
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -12,7 +13,9 @@
 #include "engine/core/input.h"
 #include "engine/core/timer.h"
 #include "engine/core/world.h"
+#include "engine/data/cdaudio.h"
 #include "engine/data/material.h"
+#include "engine/data/sound.h"
 #include "engine/data/texture.h"
 #include "engine/render/camera.h"
 #include "game/menus/menu_shell.h"
@@ -29,6 +32,7 @@
 #include "platform/test/plat_cdaudio.h"
 #include "platform/test/plat_display.h"
 #include "platform/test/plat_input.h"
+#include "platform/test/plat_sound.h"
 #include "support/temp_dir.h"
 #include "tests/game/harness/game_harness.h"
 
@@ -436,6 +440,48 @@ TEST_F(RaceRunTest, TheResultScreenChoosesItsPicturesAndVoiceByPlaceAndDrawsNoth
   EXPECT_EQ(shown[0].voice, (Events{"first_place.WAV play", "first_place.WAV stop"}));
   EXPECT_EQ(shown[1].voice, (Events{"nice_try.WAV play", "nice_try.WAV stop"}));
   EXPECT_EQ(shown[3].voice, (Events{"nice_try.WAV play", "nice_try.WAV stop"}));
+}
+
+TEST_F(RaceRunTest, ARallyStartAtFullVolumeWithEveryOpponentStaysBelowFullScale) {
+  // The mixer's output at 44100 frames a second, for ticks of 59.8 a second; six seconds heard:
+  // the countdown, the go and the first seconds of the race.
+  constexpr uint32_t kOutputFramesPerTick = 737;
+  constexpr uint32_t kHeardTicks = 360;
+  uint32_t firstTick = 0, lastTick = 0;
+  int32_t peak = 0, fullScale = 0;
+  bool cdPlayed = false;
+  std::vector<int16_t> out;
+  harness_.EachFrame([&](int) {
+    if (!RaceActiveGet()) return;
+    if (firstTick == 0) firstTick = lastTick = gEngineTick;
+    if (gEngineTick == lastTick) return;
+    out.resize(static_cast<size_t>(gEngineTick - lastTick) * kOutputFramesPerTick * 2);
+    lastTick = gEngineTick;
+    ASSERT_TRUE(plat_TestSoundRender(out.data(), static_cast<int32_t>(out.size() / 2)));
+    for (int16_t s : out) {
+      peak = std::max(peak, std::abs(static_cast<int32_t>(s)));
+      fullScale += s >= 32767 || s <= -32767;
+    }
+    cdPlayed = cdPlayed || plat_CdPlayingTrack() != 0;
+    if (gEngineTick - firstTick >= kHeardTicks) gQuitRequested = 1;
+  });
+  harness_.RunRace([&] {
+    Select(kModeRally, 0, 5)();
+    gSettings.soundVolume = gSettings.musicVolume = 100;
+    wre_SoundSetMasterVolume(PrefsEffectsVolume(gSettings.soundVolume));
+    CdAudioSetVolume(PrefsMusicVolume(gSettings.musicVolume));
+    GameHarness::HoldKey(kPlatVkUp, true);
+  });
+  GameHarness::HoldKey(kPlatVkUp, false);
+  size_t motors = 0;
+  for (const auto& entry : GameHarness::SoundLog())
+    motors += entry.event == "loop" && entry.label.find("motor") != std::string::npos;
+  EXPECT_EQ(motors, 6u);
+  EXPECT_EQ(CountdownVoices(), (std::vector<std::string>{"countdwn", "cheer", "countdwn", "countdwn", "countgo"}));
+  EXPECT_TRUE(cdPlayed);
+  EXPECT_GE(lastTick - firstTick, kHeardTicks);
+  EXPECT_GT(peak, 8000);  // all of it heard, not a silent mix
+  EXPECT_EQ(fullScale, 0) << "peak " << peak;
 }
 
 }  // namespace
