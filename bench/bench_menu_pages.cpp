@@ -8,6 +8,7 @@
 #include "game/state/prefs.h"
 #include "game/state/settings.h"
 #include "tests/game/menus/menu_page_scene.h"
+#include "tests/support/sample_race_tracks.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/game_tree.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 void MenuFrame(benchmark::State& run, int32_t screen) {
   TempDir dir;
-  DatagenWriteTree(dir.str());
+  DatagenWriteTree(dir.str(), kSampleRaceTracks);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   MenuPageScene scene;

@@ -9,13 +9,14 @@
 
 #include "fuzz/fuzz_files.h"
 #include "tests/game/menus/menu_page_scene.h"
+#include "tests/support/sample_race_tracks.h"
 #include "tools/datagen/game_tree.h"
 
 inline MenuPageScene& FuzzMenuScene() {
   static MenuPageScene scene;
   static bool ready = [] {
     const std::string folder = FuzzTempFolder("menu");
-    if (!DatagenWriteTree(folder)) std::abort();
+    if (!DatagenWriteTree(folder, kSampleRaceTracks)) std::abort();
     const std::filesystem::path started = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     if (scene.Open() != nullptr) std::abort();
