@@ -27,15 +27,6 @@ bool MakeFolder(const std::filesystem::path& folder) {
   return !error;
 }
 
-bool Wav(const std::filesystem::path& path, const Samples& samples, uint16_t bits = 16, uint32_t rate = kRate) {
-  WavSpec spec;
-  spec.bits = bits;
-  spec.rate = rate;
-  if (WavWriteFile(path.string(), spec, samples)) return true;
-  std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
-  return false;
-}
-
 // Major-scale frequencies above a root, by scale degree.
 double Degree(double root, int32_t degree) {
   static constexpr int32_t kScale[8] = {0, 2, 4, 5, 7, 9, 11, 12};
@@ -47,7 +38,12 @@ double Degree(double root, int32_t degree) {
 // only a few steps.
 bool Sound(const std::filesystem::path& path, Samples samples) {
   SynthScale(samples, kSoundsLevel);
-  return Wav(path, samples);
+  WavSpec spec;
+  spec.bits = 16;
+  spec.rate = kRate;
+  if (WavWriteFile(path.string(), spec, samples)) return true;
+  std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
+  return false;
 }
 
 Samples Concat(std::initializer_list<Samples> parts) {

@@ -9,8 +9,7 @@
 namespace {
 
 struct Track {
-  bool opens = false;
-  uint32_t rate = 0;
+  uint32_t rate = 0;  // 0: the track cannot be opened
   double seconds = 0;
 };
 
@@ -22,9 +21,8 @@ std::vector<std::string> CheckRaceMusic(const TreeOutput& tree, const std::vecto
   for (std::string path; !(path = plat_CdTrackPath(folder, static_cast<uint32_t>(disc.size() + 1))).empty();) {
     Track t;
     if (PlatMusicFile* file = plat_MusicFileOpen(path.c_str())) {
-      t.opens = plat_MusicFileRate(file) > 0;
       t.rate = plat_MusicFileRate(file);
-      if (t.opens) t.seconds = static_cast<double>(plat_MusicFileFrames(file)) / t.rate;
+      if (t.rate > 0) t.seconds = static_cast<double>(plat_MusicFileFrames(file)) / t.rate;
       plat_MusicFileClose(file);
     }
     disc.push_back(t);
@@ -34,7 +32,7 @@ std::vector<std::string> CheckRaceMusic(const TreeOutput& tree, const std::vecto
     uint32_t rate = 0;
     double seconds = 0;
     for (size_t n = level; n < disc.size(); ++n) {
-      if (!disc[n].opens || (rate != 0 && disc[n].rate != rate)) continue;
+      if (disc[n].rate == 0 || (rate != 0 && disc[n].rate != rate)) continue;
       rate = disc[n].rate;
       seconds += disc[n].seconds;
     }
