@@ -25,8 +25,7 @@ bool EnsureVideo() {
   // behind that surface. SDL reads this at the first window surface, also when the program's
   // window started the video first.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return plat_SdlVideoStart();
 }
 
 SDL_Window* WindowOf(const PlatDialog* dialog) { return static_cast<SDL_Window*>(dialog->window); }

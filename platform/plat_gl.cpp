@@ -28,7 +28,7 @@ int gAvailable = -1;  // not checked yet
 PlatGlContext* gCurrent = nullptr;
 
 bool VideoUp() {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!plat_SdlVideoStart()) return false;
   // Keep the OpenGL library loaded for the life of the program, not just of one window: the
   // drivers it pulls in are expensive to load again and keep state across contexts.
   static const bool held = SDL_GL_LoadLibrary(nullptr) == 0;

@@ -2,7 +2,9 @@
 //
 // Keys are numbered by virtual key (0-255): letters 'A'-'Z' and digits '0'-'9' are their own
 // numbers, Shift, Ctrl and Alt are 16, 17, 18 (either side) and 160-165 (left and right), the left
-// mouse button is 1.
+// mouse button is 1. A letter is the key the keyboard's layout prints it on (the German "Y" is the
+// US "Z" key), as are the punctuation keys named below where the layout gives their character;
+// every other key, the digit row among them, is numbered by its place on the keyboard.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +42,19 @@ enum : int {
   kPlatVkRControl = 163,
   kPlatVkLMenu = 164,
   kPlatVkRMenu = 165,
+  // The punctuation keys, each named for the character a US layout gives it.
+  kPlatVkSemicolon = 186,
+  kPlatVkPlus = 187,  // the key of "+", or of "=" beside the digits where "+" is its shifted character
+  kPlatVkComma = 188,
+  kPlatVkMinus = 189,
+  kPlatVkPeriod = 190,
+  kPlatVkSlash = 191,
+  kPlatVkGrave = 192,
+  kPlatVkLeftBracket = 219,
+  kPlatVkBackslash = 220,
+  kPlatVkRightBracket = 221,
+  kPlatVkApostrophe = 222,
+  kPlatVkExtraBackslash = 226,  // the key beside the left Shift on 102-key keyboards
 };
 
 // True while the key is held now. The state is read fresh from the system (waiting system events

@@ -7,6 +7,9 @@
 #include "platform/plat_window.h"
 
 void plat_TimeSelectBackend(PlatBackend backend);
+// Starts SDL's video for the real back ends, once, with the hints every window of ours needs;
+// false when SDL has no video.
+bool plat_SdlVideoStart();
 // The real clock and sleep, whatever back end is selected: for the real back ends' own timing.
 int64_t plat_MonotonicNanoseconds();
 void plat_SleepMicroseconds(int64_t microseconds);  // nothing for 0 or less
@@ -72,8 +75,9 @@ void plat_EventQuitRequest();
 PlatWindowRec* plat_WindowFromNativeId(uint32_t nativeId);
 PlatWindowRec* plat_WindowNewest();  // the live window created last, or null
 
-// The real back end's key table: SDL scancode to virtual key (0 for none), with the keypad's
-// digit keys giving the number keys when NumLock is on and the movement keys when it is off.
+// The real back end's key table: SDL scancode to virtual key (0 for none), the letters and the
+// punctuation keys by the character the keyboard's layout gives them (see plat_input.h), with the
+// keypad's digit keys giving the number keys when NumLock is on and the movement keys when it is off.
 int plat_ScancodeToVirtualKey(int scancode, bool numLock);
 void plat_ShellSelectBackend(PlatBackend backend);
 void plat_SoundSelectBackend(PlatBackend backend);

@@ -8,6 +8,7 @@
 #include "platform/plat_internal.h"
 #include "platform/plat_present.h"
 #include "platform/plat_screen_fit.h"
+#include "platform/test/plat_input.h"
 
 namespace {
 
@@ -29,23 +30,26 @@ PointerPlacing gPlacing;
 
 bool VideoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
-bool EnsureVideo() {
-  if (VideoUp()) return true;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+// The windows made here carry the game's full-screen picture, which may ask the compositor to stand
+// aside while it shows, as full-screen games do; every other window of ours leaves it alone.
+SDL_Window* CreatePictureWindow(const PlatWindowRec* window, int x, int y, Uint32 flags) {
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "1");
+  SDL_Window* native = SDL_CreateWindow(window->title.c_str(), x, y, window->width, window->height, flags);
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  return native;
 }
 
 bool SdlCreate(PlatWindowRec* window) {
-  if (!EnsureVideo()) return false;
+  if (!plat_SdlVideoStart()) return false;
   int x = window->x == kPlatUseDefault ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : window->x;
   int y = window->y == kPlatUseDefault ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : window->y;
   Uint32 flags = window->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (window->style & kPlatStylePopup) flags |= SDL_WINDOW_BORDERLESS;
   // The renderer is chosen after the window exists, and SDL cannot make a window GL-capable later.
   plat_GlPrepareWindow();
-  SDL_Window* native = SDL_CreateWindow(window->title.c_str(), x, y, window->width, window->height,
-                                        flags | SDL_WINDOW_OPENGL);
+  SDL_Window* native = CreatePictureWindow(window, x, y, flags | SDL_WINDOW_OPENGL);
   // Where the system has no OpenGL at all, a plain window still serves the software renderer.
-  if (!native) native = SDL_CreateWindow(window->title.c_str(), x, y, window->width, window->height, flags);
+  if (!native) native = CreatePictureWindow(window, x, y, flags);
   if (!native) return false;
   window->native = native;
   if (!gProgramWindow) gProgramWindow = native;
@@ -110,6 +114,31 @@ void SdlScreenSize(int* width, int* height) {
   }
 }
 
+// The layout's character on each key (SDL's keymap: the unshifted character as an SDL keycode), or
+// the layout a test put in its place.
+PlatKeymap gKeymap = nullptr;
+
+int32_t LayoutCharacter(int scancode) {
+  if (gKeymap) return gKeymap(scancode);
+  return SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+}
+
+// The key-down that the text coming next was typed with.
+SDL_Keysym gTypingKey{};
+
+// Text typed with Alt held is a system character, as Windows makes it. But Windows takes AltGr
+// for Ctrl+Alt, and its characters for ordinary ones, while SDL reports it as the right Alt: a
+// character the right Alt brought that is not the key's own (the German AltGr+Q's "@") was typed
+// with AltGr, and reaches a name like any other.
+bool TypedAsSystem(const char* text) {
+  if (gTypingKey.mod & KMOD_LALT) return true;
+  if (!(gTypingKey.mod & KMOD_RALT)) return false;
+  const int32_t own = LayoutCharacter(gTypingKey.scancode);
+  const auto typed = static_cast<unsigned char>(text[0]);
+  const int32_t unshifted = typed >= 'A' && typed <= 'Z' ? typed - 'A' + 'a' : typed;
+  return text[0] != 0 && text[1] == 0 && unshifted == own;
+}
+
 PlatWindowRec* EventWindow(Uint32 windowId) {
   PlatWindowRec* window = windowId ? plat_WindowFromNativeId(windowId) : nullptr;
   return window ? window : plat_WindowNewest();
@@ -120,6 +149,7 @@ void Translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const SDL_Keysym& key = e.key.keysym;
+      if (e.type == SDL_KEYDOWN) gTypingKey = key;
       // A key with no virtual key makes no message, but its event still passes to the shared
       // translation: the text that follows it is its own.
       int vk = plat_ScancodeToVirtualKey(key.scancode, (key.mod & KMOD_NUM) != 0);
@@ -128,7 +158,7 @@ void Translate(const SDL_Event& e) {
       break;
     }
     case SDL_TEXTINPUT:
-      plat_EventText(EventWindow(e.text.windowID), e.text.text, (SDL_GetModState() & KMOD_ALT) != 0);
+      plat_EventText(EventWindow(e.text.windowID), e.text.text, TypedAsSystem(e.text.text));
       break;
     case SDL_MOUSEMOTION: {
       int x = 0, y = 0;
@@ -195,7 +225,9 @@ int GenericKey(int vk) {
 bool SdlAsyncKey(int vk) {
   FreshKeyState();
   if (vk == kPlatVkLButton || vk == kPlatVkRButton || vk == kPlatVkMButton) {
-    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    // The buttons as the device has them now. SDL's own state is that of the last event it had,
+    // and a button released over another window sends ours none: it would read as held for good.
+    Uint32 buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
     if (vk == kPlatVkLButton) return (buttons & SDL_BUTTON_LMASK) != 0;
     if (vk == kPlatVkRButton) return (buttons & SDL_BUTTON_RMASK) != 0;
     return (buttons & SDL_BUTTON_MMASK) != 0;
@@ -303,7 +335,44 @@ const PlatWindowOps kPlatWindowOpsSdl{SdlCreate,       SdlDestroy,       SdlShow
 
 void* plat_ProgramWindowNative() { return gProgramWindow; }
 
+namespace {
+
+// The letter block and the punctuation keys about it, whose virtual keys follow the layout.
+bool FollowsLayout(int scancode) {
+  return (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) ||
+         (scancode >= SDL_SCANCODE_MINUS && scancode <= SDL_SCANCODE_SLASH) || scancode == SDL_SCANCODE_NONUSBACKSLASH;
+}
+
+// The virtual key of the key the layout gives a character: a letter's, or that of the punctuation
+// that has a virtual key of its own; 0 for any other character (letters outside ASCII among them).
+int CharacterVirtualKey(int32_t character) {
+  if (character >= 'a' && character <= 'z') return 'A' + (character - 'a');
+  switch (character) {
+    case ';': return kPlatVkSemicolon;
+    case '=':
+    case '+': return kPlatVkPlus;
+    case ',': return kPlatVkComma;
+    case '-': return kPlatVkMinus;
+    case '.': return kPlatVkPeriod;
+    case '/': return kPlatVkSlash;
+    case '`': return kPlatVkGrave;
+    case '[': return kPlatVkLeftBracket;
+    case '\\': return kPlatVkBackslash;
+    case ']': return kPlatVkRightBracket;
+    case '\'': return kPlatVkApostrophe;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void plat_TestSetKeymap(PlatKeymap keymap) { gKeymap = keymap; }
+
 int plat_ScancodeToVirtualKey(int scancode, bool numLock) {
+  if (FollowsLayout(scancode)) {
+    if (const int vk = CharacterVirtualKey(LayoutCharacter(scancode))) return vk;
+  }
+  // Elsewhere, and for what the layout puts on those keys beyond the above, the place decides.
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 'A' + (scancode - SDL_SCANCODE_A);
   if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return '1' + (scancode - SDL_SCANCODE_1);
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return 112 + (scancode - SDL_SCANCODE_F1);
@@ -321,19 +390,19 @@ int plat_ScancodeToVirtualKey(int scancode, bool numLock) {
     case SDL_SCANCODE_BACKSPACE: return kPlatVkBack;
     case SDL_SCANCODE_TAB: return kPlatVkTab;
     case SDL_SCANCODE_SPACE: return kPlatVkSpace;
-    case SDL_SCANCODE_MINUS: return 189;
-    case SDL_SCANCODE_EQUALS: return 187;
-    case SDL_SCANCODE_LEFTBRACKET: return 219;
-    case SDL_SCANCODE_RIGHTBRACKET: return 221;
-    case SDL_SCANCODE_BACKSLASH: return 220;
-    case SDL_SCANCODE_NONUSHASH: return 222;
-    case SDL_SCANCODE_SEMICOLON: return 186;
-    case SDL_SCANCODE_APOSTROPHE: return 222;
-    case SDL_SCANCODE_GRAVE: return 192;
-    case SDL_SCANCODE_COMMA: return 188;
-    case SDL_SCANCODE_PERIOD: return 190;
-    case SDL_SCANCODE_SLASH: return 191;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 226;
+    case SDL_SCANCODE_MINUS: return kPlatVkMinus;
+    case SDL_SCANCODE_EQUALS: return kPlatVkPlus;
+    case SDL_SCANCODE_LEFTBRACKET: return kPlatVkLeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET: return kPlatVkRightBracket;
+    case SDL_SCANCODE_BACKSLASH: return kPlatVkBackslash;
+    case SDL_SCANCODE_NONUSHASH: return kPlatVkApostrophe;
+    case SDL_SCANCODE_SEMICOLON: return kPlatVkSemicolon;
+    case SDL_SCANCODE_APOSTROPHE: return kPlatVkApostrophe;
+    case SDL_SCANCODE_GRAVE: return kPlatVkGrave;
+    case SDL_SCANCODE_COMMA: return kPlatVkComma;
+    case SDL_SCANCODE_PERIOD: return kPlatVkPeriod;
+    case SDL_SCANCODE_SLASH: return kPlatVkSlash;
+    case SDL_SCANCODE_NONUSBACKSLASH: return kPlatVkExtraBackslash;
     case SDL_SCANCODE_CAPSLOCK: return kPlatVkCapital;
     case SDL_SCANCODE_PRINTSCREEN: return kPlatVkSnapshot;
     case SDL_SCANCODE_SCROLLLOCK: return 145;

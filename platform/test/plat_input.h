@@ -5,6 +5,8 @@
 // test back end's controls and records). The module's own sources and the tests include it; engine,
 // game and launcher code never do.
 #pragma once
+#include <cstdint>
+
 #include "platform/plat_input.h"
 
 void plat_TestInputReset();  // no windows, empty queue, no quit, nothing held, cursor count 0 at (0, 0)
@@ -28,3 +30,7 @@ bool plat_TestQueueAt(size_t index, PlatMessage* msg);
 size_t plat_TestWindowRecords();
 bool plat_TestSystemKeysLocked();
 bool plat_TestCaptureReleased();  // true once plat_ReleaseCapture ran since the reset
+// The SDL back end's keyboard layout: the character each SDL scancode gives unshifted, as an SDL
+// keycode (a lower-case letter, punctuation, or any other code). Null puts SDL's own back.
+using PlatKeymap = int32_t (*)(int scancode);
+void plat_TestSetKeymap(PlatKeymap keymap);

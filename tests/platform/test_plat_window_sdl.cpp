@@ -10,6 +10,7 @@
 #include "platform/plat_input.h"
 #include "platform/plat_internal.h"
 #include "platform/plat_window.h"
+#include "platform/test/plat_input.h"
 
 // The GL driver that SDL loads for a window keeps allocations of its own for the life of the
 // process; the leak checker is told to look past them.
@@ -27,6 +28,29 @@ intptr_t SdlTestProc(PlatWindow window, uint32_t message, uintptr_t wParam, intp
 }
 
 bool DropEscape(int vk, bool, bool) { return vk == kPlatVkEscape; }
+
+// Three layouts as SDL's keymap gives them: the letter block, then the keys from "-" to "/" in
+// scancode order and the key beside the left Shift. The digit row's characters differ too (the
+// French gives "&", "é", ...), but that row is taken by place whatever they are.
+int32_t Layout(int scancode, const char* letters, const int32_t* punctuation) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return letters[scancode - SDL_SCANCODE_A];
+  if (scancode >= SDL_SCANCODE_MINUS && scancode <= SDL_SCANCODE_SLASH) return punctuation[scancode - SDL_SCANCODE_MINUS];
+  if (scancode == SDL_SCANCODE_NONUSBACKSLASH) return '<';
+  if (scancode == SDL_SCANCODE_1) return punctuation[12];
+  return SDLK_UNKNOWN;
+}
+int32_t UsLayout(int scancode) {
+  static const int32_t kPunctuation[] = {'-', '=', '[', ']', '\\', '\\', ';', '\'', '`', ',', '.', '/', '1'};
+  return Layout(scancode, "abcdefghijklmnopqrstuvwxyz", kPunctuation);
+}
+int32_t GermanLayout(int scancode) {
+  static const int32_t kPunctuation[] = {0xDF, 0xB4, 0xFC, '+', '#', '#', 0xF6, 0xE4, '^', ',', '.', '-', '1'};
+  return Layout(scancode, "abcdefghijklmnopqrstuvwxzy", kPunctuation);
+}
+int32_t FrenchLayout(int scancode) {
+  static const int32_t kPunctuation[] = {')', '=', '^', '$', '*', '*', 'm', 0xF9, 0xB2, ';', ':', '!', '&'};
+  return Layout(scancode, "qbcdefghijkl,noparstuvzxyw", kPunctuation);
+}
 
 class PlatSdlTest : public ::testing::Test {
  protected:
@@ -155,6 +179,31 @@ TEST_F(PlatSdlTest, AltAndF10AreSystemKeys) {
   EXPECT_EQ(all[2].wParam, static_cast<uintptr_t>(kPlatVkMenu));
 }
 
+// On a German keyboard the right Alt is AltGr: its "@" on Q is typed like any character, while the
+// key's own letter with it, and anything with the left Alt, stays a system character.
+TEST_F(PlatSdlTest, AltGrCharactersAreOrdinaryOnesAndTheKeysFollowTheLayout) {
+  plat_TestSetKeymap(GermanLayout);
+  PushKey(SDL_SCANCODE_Q, true, KMOD_RALT);
+  PushText("@");
+  PushKey(SDL_SCANCODE_Q, true, KMOD_RALT);
+  PushText("Q");
+  PushKey(SDL_SCANCODE_Q, true, KMOD_LALT);
+  PushText("@");
+  PushKey(SDL_SCANCODE_Z, true);
+  PushText("y");
+  auto all = Drain();
+  plat_TestSetKeymap(nullptr);
+  std::vector<std::pair<uint32_t, uintptr_t>> got;
+  for (const auto& m : all) {
+    if (m.message == kPlatMsgChar || m.message == kPlatMsgSysChar || m.message == kPlatMsgKeyDown) got.emplace_back(m.message, m.wParam);
+  }
+  EXPECT_EQ(got, (std::vector<std::pair<uint32_t, uintptr_t>>{{kPlatMsgChar, '@'},
+                                                             {kPlatMsgSysChar, 'Q'},
+                                                             {kPlatMsgSysChar, '@'},
+                                                             {kPlatMsgKeyDown, 'Y'},
+                                                             {kPlatMsgChar, 'y'}}));
+}
+
 TEST_F(PlatSdlTest, MouseMovesCoalesceAndTheLeftButtonCounts) {
   PushMotion(1, 1);
   PushMotion(2, 2);
@@ -209,7 +258,35 @@ TEST_F(PlatSdlTest, LockedFilterDropsKeysAndCursorCountHolds) {
   EXPECT_EQ(plat_ShowCursor(true), count + 1);
 }
 
+// The key the layout prints Y on answers to "Y"; punctuation with a key of its own follows the
+// layout too; letters outside ASCII, other punctuation and the digit row stay where they are.
+TEST(PlatScancodeTable, LettersAndTheirPunctuationFollowTheLayout) {
+  struct Row {
+    PlatKeymap layout;
+    int scancode;
+    int vk;
+  };
+  const Row rows[] = {
+      {UsLayout, SDL_SCANCODE_Z, 'Z'},           {UsLayout, SDL_SCANCODE_M, 'M'},
+      {UsLayout, SDL_SCANCODE_SEMICOLON, 186},   {UsLayout, SDL_SCANCODE_1, '1'},
+      {GermanLayout, SDL_SCANCODE_Z, 'Y'},       {GermanLayout, SDL_SCANCODE_Y, 'Z'},
+      {GermanLayout, SDL_SCANCODE_SLASH, 189},   {GermanLayout, SDL_SCANCODE_RIGHTBRACKET, 187},
+      {GermanLayout, SDL_SCANCODE_SEMICOLON, 186}, {GermanLayout, SDL_SCANCODE_MINUS, 189},
+      {GermanLayout, SDL_SCANCODE_BACKSLASH, 220}, {FrenchLayout, SDL_SCANCODE_Q, 'A'},
+      {FrenchLayout, SDL_SCANCODE_A, 'Q'},       {FrenchLayout, SDL_SCANCODE_W, 'Z'},
+      {FrenchLayout, SDL_SCANCODE_SEMICOLON, 'M'}, {FrenchLayout, SDL_SCANCODE_M, 188},
+      {FrenchLayout, SDL_SCANCODE_COMMA, 186},   {FrenchLayout, SDL_SCANCODE_PERIOD, 190},
+      {FrenchLayout, SDL_SCANCODE_1, '1'},       {FrenchLayout, SDL_SCANCODE_KP_1, 97},
+  };
+  for (const auto& row : rows) {
+    plat_TestSetKeymap(row.layout);
+    EXPECT_EQ(plat_ScancodeToVirtualKey(row.scancode, true), row.vk) << row.scancode;
+  }
+  plat_TestSetKeymap(nullptr);
+}
+
 TEST(PlatScancodeTable, CoversTheKeyboard) {
+  plat_TestSetKeymap(UsLayout);
   for (int i = 0; i < 26; ++i) EXPECT_EQ(plat_ScancodeToVirtualKey(SDL_SCANCODE_A + i, false), 'A' + i);
   EXPECT_EQ(plat_ScancodeToVirtualKey(SDL_SCANCODE_0, false), '0');
   for (int i = 0; i < 9; ++i) EXPECT_EQ(plat_ScancodeToVirtualKey(SDL_SCANCODE_1 + i, false), '1' + i);
@@ -240,6 +317,7 @@ TEST(PlatScancodeTable, CoversTheKeyboard) {
   };
   for (const auto& row : rows) EXPECT_EQ(plat_ScancodeToVirtualKey(row.scancode, true), row.vk) << row.scancode;
   EXPECT_EQ(plat_ScancodeToVirtualKey(SDL_SCANCODE_UNKNOWN, true), 0);
+  plat_TestSetKeymap(nullptr);
 }
 
 }  // namespace
