@@ -13,8 +13,8 @@ struct FramePaceOps {
   int64_t (*now)();  // microseconds, monotonic
   void (*sleep)(int64_t microseconds);
   int32_t (*refreshRate)();  // hertz of the program window's display mode, 0 when unknown
-  // A frame went to the display: the test back end records when, and lets the present take the
-  // time a test set for it.
+  // A frame went to the display: the test back end lets the present wait for its display's refresh
+  // where a test asks for that, and records when the frame reached the display.
   void (*presented)();
 };
 
@@ -31,14 +31,18 @@ void RealPresented() {}
 
 constexpr FramePaceOps kRealOps{RealNow, plat_SleepMicroseconds, RealRefreshRate, RealPresented};
 
+// The test back end's display refreshes on its own clock from 0, at the rate it reports or at 60 Hz
+// when it reports none; a present that waits ends at the first refresh after it began.
 struct TestPace {
   int64_t clock = 0;
-  int64_t presentTime = 0;
   int32_t refreshRate = 60;
+  bool presentsWait = false;
   std::vector<int64_t> flips;
   std::vector<int64_t> sleeps;
 };
 TestPace gTest;
+
+constexpr int32_t kUnknownRefreshRate = 60;
 
 int64_t TestNow() { return gTest.clock; }
 void TestSleep(int64_t microseconds) {
@@ -47,32 +51,48 @@ void TestSleep(int64_t microseconds) {
 }
 int32_t TestRefreshRate() { return gTest.refreshRate; }
 void TestPresented() {
+  if (gTest.presentsWait) {
+    const int64_t hertz = gTest.refreshRate > 0 ? gTest.refreshRate : kUnknownRefreshRate;
+    int64_t refresh = gTest.clock * hertz / 1000000;
+    while (refresh * 1000000 / hertz <= gTest.clock) ++refresh;
+    gTest.clock = refresh * 1000000 / hertz;
+  }
   gTest.flips.push_back(gTest.clock);
-  gTest.clock += gTest.presentTime;
 }
 
 constexpr FramePaceOps kTestOps{TestNow, TestSleep, TestRefreshRate, TestPresented};
 
 const FramePaceOps* gOps = &kRealOps;
 
+// Below this refresh a game frame is one refresh; from it up, the number of refreshes nearest to
+// kGameFrameRate a second (see plat_frame_pace.h).
+constexpr int64_t kEveryRefreshBelow = 100;
+constexpr int64_t kGameFrameRate = 60;
+
+struct FrameTiming {
+  int64_t period;     // of a refresh
+  int64_t refreshes;  // to a game frame
+  int64_t frame;      // a game frame
+};
+
+FrameTiming Timing() {
+  const int32_t reported = gOps->refreshRate();
+  const int64_t hertz = reported > 0 ? reported : kUnknownRefreshRate;
+  const int64_t refreshes = hertz < kEveryRefreshBelow ? 1 : (hertz + kGameFrameRate / 2) / kGameFrameRate;
+  return {(1000000 + hertz / 2) / hertz, refreshes, (refreshes * 1000000 + hertz / 2) / hertz};
+}
+
 struct Pacer {
   bool sleeping = false;
-  bool flipped = false;  // lastFlip holds a flip
-  int64_t lastFlip = 0;
-  int64_t flipAt = 0;  // the flip under way
-  int64_t period = 0;
-  int32_t counted = 0;  // flips of the window so far
-  int32_t hits = 0;     // of them, measuring: quick flips; sleeping: slow presents
+  bool presented = false;  // lastStart and lastEnd hold a present
+  int64_t lastStart = 0;   // when the previous present began
+  int64_t lastEnd = 0;     // and when it ended
+  int64_t start = 0;       // the present under way
+  FrameTiming timing{};    // of the present under way
+  int32_t counted = 0;     // presents of the window so far
+  int32_t hits = 0;        // of them, measuring: quick ones; sleeping: slow ones
 };
 Pacer gPacer;
-
-constexpr int32_t kUnknownRefreshRate = 60;
-
-int64_t Period() {
-  const int32_t reported = gOps->refreshRate();
-  const int32_t hertz = reported > 0 ? reported : kUnknownRefreshRate;
-  return (1000000 + hertz / 2) / hertz;
-}
 
 void Reset() {
   gPacer = Pacer{};
@@ -87,24 +107,32 @@ void plat_FramePaceSelectBackend(PlatBackend backend) {
 }
 
 void plat_FramePaceBeforePresent() {
-  gPacer.period = Period();
+  const FrameTiming timing = Timing();
+  gPacer.timing = timing;
   int64_t now = gOps->now();
-  if (gPacer.sleeping && gPacer.flipped && now < gPacer.lastFlip + gPacer.period) {
-    gOps->sleep(gPacer.lastFlip + gPacer.period - now);
-    now = gOps->now();
+  if (gPacer.presented && (gPacer.sleeping || timing.refreshes > 1)) {
+    const int64_t due = gPacer.sleeping ? gPacer.lastStart + timing.frame
+                                        : gPacer.lastEnd + timing.frame - timing.period / 2;
+    if (now < due) {
+      gOps->sleep(due - now);
+      now = gOps->now();
+    }
   }
-  gPacer.flipAt = now;
+  gPacer.start = now;
 }
 
 void plat_FramePaceAfterPresent() {
   gOps->presented();
-  const int64_t presentTime = gOps->now() - gPacer.flipAt;
-  const int64_t interval = gPacer.flipAt - gPacer.lastFlip;
-  const bool first = !gPacer.flipped;
-  gPacer.lastFlip = gPacer.flipAt;
-  gPacer.flipped = true;
+  const FrameTiming& timing = gPacer.timing;
+  const int64_t end = gOps->now();
+  const int64_t took = end - gPacer.start;
+  const int64_t interval = end - gPacer.lastEnd;
+  const bool first = !gPacer.presented;
+  gPacer.lastStart = gPacer.start;
+  gPacer.lastEnd = end;
+  gPacer.presented = true;
   if (first) return;
-  if (gPacer.sleeping ? presentTime * 2 > gPacer.period : interval * 10 < gPacer.period * 9) ++gPacer.hits;
+  if (gPacer.sleeping ? took * 2 > timing.period : interval * 10 < timing.frame * 10 - timing.period) ++gPacer.hits;
   if (++gPacer.counted < kPlatFramePaceWindow) return;
   if (gPacer.hits * 2 > kPlatFramePaceWindow) gPacer.sleeping = !gPacer.sleeping;
   gPacer.counted = 0;
@@ -113,7 +141,7 @@ void plat_FramePaceAfterPresent() {
 
 void plat_TestFramePaceReset() { Reset(); }
 void plat_TestFramePaceAdvance(int64_t microseconds) { gTest.clock += microseconds; }
-void plat_TestFramePaceSetPresentTime(int64_t microseconds) { gTest.presentTime = microseconds; }
+void plat_TestFramePaceSetPresentsWait(bool wait) { gTest.presentsWait = wait; }
 void plat_TestFramePaceSetRefreshRate(int32_t hertz) { gTest.refreshRate = hertz; }
 std::vector<int64_t> plat_TestFramePaceFlips() { return gTest.flips; }
 std::vector<int64_t> plat_TestFramePaceSleeps() { return gTest.sleeps; }

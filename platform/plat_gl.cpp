@@ -189,8 +189,8 @@ PlatGlContext* plat_GlContextCreate(const PlatGlPixelFormat* requested, PlatGlPi
     return nullptr;
   }
   SDL_GL_MakeCurrent(window, context);
-  // The program's window shows its frames at the refresh (see plat_frame_pace.h); the hidden
-  // windows never show theirs.
+  // Each swap of the program's window waits for one refresh, never more: the pacer skips the
+  // refreshes a game frame leaves out (see plat_frame_pace.h). The hidden windows never show theirs.
   if (!own) SDL_GL_SetSwapInterval(1);
   LoadRealFunctions();
   if (described) {

@@ -1,5 +1,6 @@
 // Test hooks of the frame pacer (platform/plat_frame_pace.h): a clock of its own that moves only
-// when a test does work or the pacer sleeps, presents of a set length, and the flips and sleeps.
+// when a test does work, the pacer sleeps or a present waits; a display refreshing on that clock,
+// whose presents wait for its next refresh or end at once; and the flips and sleeps.
 //
 // Test-only: platform/test/plat_frame_pace.h holds what only tests use of platform/plat_frame_pace.h
 // (the test back end's controls and records). The module's own sources and the tests include it;
@@ -10,14 +11,16 @@
 
 #include "platform/plat_frame_pace.h"
 
-// Clock at 0, presents taking no time, 60 Hz, nothing recorded; the pacer measuring afresh.
+// Clock at 0, 60 Hz, presents ending at once, nothing recorded; the pacer measuring afresh.
 void plat_TestFramePaceReset();
 // Work between flips: moves the pacer's clock.
 void plat_TestFramePaceAdvance(int64_t microseconds);
-// Each present takes this long from now on (a display that waits for its refresh).
-void plat_TestFramePaceSetPresentTime(int64_t microseconds);
-// The refresh rate of the window's display mode in hertz (0: unknown).
+// From now on each present ends at the display's first refresh after it began (a display that
+// waits), or at once.
+void plat_TestFramePaceSetPresentsWait(bool wait);
+// The display refreshes this many times a second from clock 0 on, and reports it; at 0 it reports
+// no rate and refreshes at 60 Hz.
 void plat_TestFramePaceSetRefreshRate(int32_t hertz);
-// The pacer's clock at each flip since the reset, and the length of each sleep.
+// The pacer's clock when each frame since the reset reached the display, and each sleep's length.
 std::vector<int64_t> plat_TestFramePaceFlips();
 std::vector<int64_t> plat_TestFramePaceSleeps();

@@ -1,5 +1,5 @@
-// The frame pacer's schedule on its own clock: work between flips and presents of a set length are
-// injected, the flips and sleeps read back.
+// The frame pacer's schedule on its own clock: displays of each refresh rate whose presents wait
+// for the refresh or end at once, work between flips injected, the flips and sleeps read back.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,17 +12,32 @@
 
 namespace {
 
-constexpr int64_t kPeriod100Hz = 10000;
+struct Display {
+  int32_t hertz;      // as reported, 0 for unknown (the test display then refreshes at 60 Hz)
+  int32_t refreshes;  // to a game frame
+};
+
+// The refreshes the menus' frames should stay: every one below 100 Hz, from there on the number
+// nearest to 60 frames a second.
+constexpr Display kDisplays[] = {{60, 1},  {75, 1},  {85, 1},  {90, 1},  {100, 2}, {120, 2},
+                                 {144, 2}, {165, 3}, {240, 4}, {360, 6}, {0, 1}};
+
+constexpr int64_t kWork = 1000;
 
 class FramePace : public ::testing::Test {
  protected:
-  void SetUp() override {
-    plat_UseBackend(kPlatBackendTest);
-    plat_TestFramePaceReset();
-    plat_TestFramePaceSetRefreshRate(100);
-  }
+  void SetUp() override { plat_UseBackend(kPlatBackendTest); }
   void TearDown() override { plat_UseBackend(kPlatBackendReal); }
 
+  static void Use(const Display& display, bool presentsWait) {
+    plat_TestFramePaceReset();
+    plat_TestFramePaceSetRefreshRate(display.hertz);
+    plat_TestFramePaceSetPresentsWait(presentsWait);
+  }
+  // A game frame on the display, in microseconds; the display's refreshes fall on whole ones.
+  static double FrameLength(const Display& display) {
+    return display.refreshes * 1e6 / (display.hertz > 0 ? display.hertz : 60);
+  }
   // Frames that each take `work` before their flip.
   static void Frames(int32_t count, int64_t work) {
     for (int32_t i = 0; i < count; ++i) {
@@ -31,56 +46,77 @@ class FramePace : public ::testing::Test {
       plat_FramePaceAfterPresent();
     }
   }
-  // The time from each flip to the next, from the given flip on.
-  static std::vector<int64_t> Gaps(size_t from) {
+  static size_t FlipCount() { return plat_TestFramePaceFlips().size(); }
+  // The time from each flip to the next, from flip `from` to flip `to` (not included).
+  static std::vector<int64_t> Gaps(size_t from, size_t to) {
     const std::vector<int64_t> flips = plat_TestFramePaceFlips();
     std::vector<int64_t> gaps;
-    for (size_t i = from + 1; i < flips.size(); ++i) gaps.push_back(flips[i] - flips[i - 1]);
+    for (size_t i = from + 1; i < to; ++i) gaps.push_back(flips[i] - flips[i - 1]);
     return gaps;
   }
-  static size_t SleepCount() { return plat_TestFramePaceSleeps().size(); }
+  // Every gap between those flips is a game frame.
+  static void ExpectFrameApart(size_t from, size_t to, const Display& display) {
+    const std::vector<int64_t> gaps = Gaps(from, to);
+    ASSERT_FALSE(gaps.empty());
+    for (size_t i = 0; i < gaps.size(); ++i) ASSERT_NEAR(gaps[i], FrameLength(display), 1.0) << "gap " << i;
+  }
 };
 
-TEST_F(FramePace, QuickFramesFlipOnePeriodApartOnceMeasured) {
-  constexpr int32_t kMeasured = kPlatFramePaceWindow + 1;  // the first flip has no interval
-  Frames(kMeasured + 20, 4000);
-  const std::vector<int64_t> gaps = Gaps(0);
-  for (int32_t i = 0; i < kMeasured - 1; ++i) ASSERT_EQ(gaps[i], 4000) << i;
-  for (size_t i = kMeasured - 1; i < gaps.size(); ++i) ASSERT_EQ(gaps[i], kPeriod100Hz) << i;
-  EXPECT_EQ(plat_TestFramePaceSleeps(), std::vector<int64_t>(20, kPeriod100Hz - 4000));
+TEST_F(FramePace, EachDisplayShowsAGameFrameEveryNRefreshesWhetherPresentsWaitOrNot) {
+  for (const Display& display : kDisplays) {
+    SCOPED_TRACE(::testing::Message() << display.hertz << " Hz");
+    // Presents that wait pace the frames from the second on; the pacer sleeps only to skip refreshes.
+    Use(display, true);
+    Frames(3 * kPlatFramePaceWindow, kWork);
+    ExpectFrameApart(1, FlipCount(), display);
+    EXPECT_EQ(plat_TestFramePaceSleeps().empty(), display.refreshes == 1);
+
+    // Presents that end at once are paced by the sleep, once a window of them was measured.
+    Use(display, false);
+    Frames(3 * kPlatFramePaceWindow, kWork);
+    ExpectFrameApart(kPlatFramePaceWindow + 1, FlipCount(), display);
+  }
 }
 
-TEST_F(FramePace, ALateFrameFlipsAtOnceAndTheNextAPeriodAfterIt) {
-  Frames(kPlatFramePaceWindow + 5, 2000);
-  const size_t late = plat_TestFramePaceFlips().size() - 1;
-  Frames(1, 3 * kPeriod100Hz + 500);
-  Frames(5, 2000);
-  EXPECT_EQ(Gaps(late), (std::vector<int64_t>{3 * kPeriod100Hz + 500, kPeriod100Hz, kPeriod100Hz, kPeriod100Hz,
-                                              kPeriod100Hz, kPeriod100Hz}));
+TEST_F(FramePace, ALateFrameFlipsAtOnceAndTheNextAGameFrameAfterIt) {
+  constexpr Display k144Hz{144, 2};
+  const int64_t late = 3 * static_cast<int64_t>(FrameLength(k144Hz)) + 500;
+  for (const bool presentsWait : {true, false}) {
+    SCOPED_TRACE(presentsWait ? "presents wait" : "presents end at once");
+    Use(k144Hz, presentsWait);
+    Frames(2 * kPlatFramePaceWindow, kWork);
+    const size_t lateFlip = FlipCount();
+    Frames(1, late);
+    Frames(5, kWork);
+    // At once: when presents wait, at the first refresh after the frame was done.
+    EXPECT_LE(Gaps(lateFlip - 1, lateFlip + 1).front(), late + 1e6 / k144Hz.hertz);
+    ExpectFrameApart(lateFlip, FlipCount(), k144Hz);
+  }
 }
 
-TEST_F(FramePace, AnUnknownRefreshRateIsTakenAs60Hz) {
-  plat_TestFramePaceSetRefreshRate(0);
-  Frames(kPlatFramePaceWindow + 5, 1000);
-  EXPECT_EQ(Gaps(kPlatFramePaceWindow + 1), std::vector<int64_t>(3, 16667));
-}
+// The pacer follows a display that stops and starts waiting for its refresh, its sleeps and the
+// display's waits never adding up.
+TEST_F(FramePace, ADisplaySwitchingBetweenWaitingAndNotKeepsThePace) {
+  constexpr Display k60Hz{60, 1};
+  Use(k60Hz, true);
+  Frames(kPlatFramePaceWindow, kWork);
+  plat_TestFramePaceSetPresentsWait(false);
+  Frames(2 * kPlatFramePaceWindow, kWork);
+  ExpectFrameApart(FlipCount() - kPlatFramePaceWindow, FlipCount(), k60Hz);
+  plat_TestFramePaceSetPresentsWait(true);
+  const size_t waiting = FlipCount();
+  Frames(kPlatFramePaceWindow, kWork);
+  ExpectFrameApart(waiting, FlipCount(), k60Hz);
 
-// A display that waits for its refresh paces the frames alone: the pacer sleeping as well would
-// halve the rate where the two waits fall apart.
-TEST_F(FramePace, PresentsThatWaitForTheDisplayAreNotPacedAgain) {
-  plat_TestFramePaceSetPresentTime(8500);
-  Frames(3 * kPlatFramePaceWindow, 1000);
-  EXPECT_EQ(SleepCount(), 0u);
-
-  // Presents that stop waiting are paced; once they wait again, a window of them ends the sleeps.
-  plat_TestFramePaceSetPresentTime(0);
-  Frames(2 * kPlatFramePaceWindow, 1000);
-  ASSERT_GT(SleepCount(), 0u);
-  plat_TestFramePaceSetPresentTime(8500);
-  Frames(2 * kPlatFramePaceWindow, 1000);
-  const size_t sleeps = SleepCount();
-  Frames(2 * kPlatFramePaceWindow, 1000);
-  EXPECT_EQ(SleepCount(), sleeps);
+  // A frame late by a quarter of a period leaves the next presents waiting three quarters of one
+  // for the refresh: after a window of them the pacer stops sleeping.
+  Frames(1, static_cast<int64_t>(FrameLength(k60Hz) * 5 / 4));
+  const size_t late = FlipCount();
+  Frames(2 * kPlatFramePaceWindow, kWork);
+  const size_t sleeps = plat_TestFramePaceSleeps().size();
+  Frames(kPlatFramePaceWindow, kWork);
+  EXPECT_EQ(plat_TestFramePaceSleeps().size(), sleeps);
+  ExpectFrameApart(late, FlipCount(), k60Hz);
 }
 
 TEST_F(FramePace, AFlipOfThePrimaryGoesThroughThePacer) {
@@ -90,10 +126,11 @@ TEST_F(FramePace, AFlipOfThePrimaryGoesThroughThePacer) {
   PlatSurface* primary = plat_SurfaceCreate(display, kPlatCapsPrimary | kPlatCapsFlip | kPlatCapsComplex, 0, 0,
                                             nullptr, 1);
   ASSERT_NE(primary, nullptr);
-  // The game's frames take no time on the pacer's clock: once measured, each flip sleeps a period.
+  // The game's frames take no time on the pacer's clock, and presents end at once: once measured,
+  // each flip sleeps a 60 Hz period.
   for (int32_t i = 0; i < kPlatFramePaceWindow + 2; ++i) ASSERT_EQ(plat_SurfaceFlip(primary), kPlatDisplayOk);
-  EXPECT_EQ(plat_TestFramePaceFlips().size(), static_cast<size_t>(kPlatFramePaceWindow + 2));
-  EXPECT_EQ(plat_TestFramePaceSleeps(), std::vector<int64_t>{kPeriod100Hz});
+  EXPECT_EQ(FlipCount(), static_cast<size_t>(kPlatFramePaceWindow + 2));
+  EXPECT_EQ(plat_TestFramePaceSleeps(), std::vector<int64_t>{16667});
   plat_SurfaceRelease(primary);
   plat_DisplayRelease(display);
   plat_TestDisplayReset();
