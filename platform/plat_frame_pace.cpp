@@ -37,6 +37,7 @@ struct TestPace {
   int64_t clock = 0;
   int32_t refreshRate = 60;
   bool presentsWait = false;
+  int64_t presentCost = 0;  // of a present that does not wait: copying the frame out
   std::vector<int64_t> flips;
   std::vector<int64_t> sleeps;
 };
@@ -56,6 +57,8 @@ void TestPresented() {
     int64_t refresh = gTest.clock * hertz / 1000000;
     while (refresh * 1000000 / hertz <= gTest.clock) ++refresh;
     gTest.clock = refresh * 1000000 / hertz;
+  } else {
+    gTest.clock += gTest.presentCost;
   }
   gTest.flips.push_back(gTest.clock);
 }
@@ -110,9 +113,12 @@ void plat_FramePaceBeforePresent() {
   const FrameTiming timing = Timing();
   gPacer.timing = timing;
   int64_t now = gOps->now();
-  if (gPacer.presented && (gPacer.sleeping || timing.refreshes > 1)) {
+  if (gPacer.presented) {
+    // Never later than a game frame after the previous present began: a present that does not
+    // wait but takes more than half a period must not stretch the frame.
     const int64_t due = gPacer.sleeping ? gPacer.lastStart + timing.frame
-                                        : gPacer.lastEnd + timing.frame - timing.period / 2;
+                                        : std::min(gPacer.lastEnd + timing.frame - timing.period / 2,
+                                                   gPacer.lastStart + timing.frame);
     if (now < due) {
       gOps->sleep(due - now);
       now = gOps->now();
@@ -142,6 +148,8 @@ void plat_FramePaceAfterPresent() {
 void plat_TestFramePaceReset() { Reset(); }
 void plat_TestFramePaceAdvance(int64_t microseconds) { gTest.clock += microseconds; }
 void plat_TestFramePaceSetPresentsWait(bool wait) { gTest.presentsWait = wait; }
+void plat_TestFramePaceSetPresentCost(int64_t microseconds) { gTest.presentCost = microseconds; }
+bool plat_TestFramePaceSleeping() { return gPacer.sleeping; }
 void plat_TestFramePaceSetRefreshRate(int32_t hertz) { gTest.refreshRate = hertz; }
 std::vector<int64_t> plat_TestFramePaceFlips() { return gTest.flips; }
 std::vector<int64_t> plat_TestFramePaceSleeps() { return gTest.sleeps; }

@@ -19,16 +19,19 @@
 // refresh after the previous present ended, and the present waits for that refresh. The
 // presenter's vsync is only on or off, and a driver clamping an OpenGL swap interval above 1 to 1
 // would leave a pacer counting on interval n running at every refresh; so both keep waiting for
-// one refresh and the pacer skips the others. With n = 1 it does not sleep. Where presents do not
-// wait (a virtual X server, a software OpenGL, a driver ignoring the request) the pacer sleeps
-// until one game frame after the previous flip began: the menus keep one speed whether or not the
-// driver honours vsync. It sleeps there only once presents were seen not to wait.
+// one refresh and the pacer skips the others. It never sleeps past one game frame after the
+// previous present began, either: a present that does not wait but takes more than half a period
+// to copy the frame out (a large software picture) would otherwise stretch every frame by the
+// difference. Where presents do not wait (a virtual X server, a software OpenGL, a driver ignoring
+// the request) the pacer sleeps until one game frame after the previous flip began: the menus keep
+// one speed whether or not the driver honours vsync. It sleeps there only once presents were seen
+// not to wait.
 //
 // Two states, decided once a window of kPlatFramePaceWindow flips:
 //   measuring (presents wait): when most presents ended sooner than a game frame less a tenth of
 //     a period after the one before, they do not wait -> sleeping. A display that waits puts them
-//     a whole game frame apart; one that does not, as soon as the game is done or, for n > 1, half
-//     a period short of a game frame, after the pacer's own sleep. So the bound sits a tenth of a
+//     a whole game frame apart; one that does not, half a period short of a game frame after the
+//     pacer's own sleep, or as soon as a slower game is done. So the bound sits a tenth of a
 //     period below a game frame at any n (0.9 of a game frame for n = 1): 0.9 of one would miss a
 //     display that does not wait from 270 Hz (n = 5) up. Counting quick flips rather than
 //     averaging the intervals keeps one long pause (a course loading) from hiding a window of

@@ -18,6 +18,10 @@ void plat_TestFramePaceAdvance(int64_t microseconds);
 // From now on each present ends at the display's first refresh after it began (a display that
 // waits), or at once.
 void plat_TestFramePaceSetPresentsWait(bool wait);
+// A present that does not wait takes this long from now on (copying the frame out).
+void plat_TestFramePaceSetPresentCost(int64_t microseconds);
+// Whether the pacer takes presents for ones that do not wait, and sleeps a whole game frame.
+bool plat_TestFramePaceSleeping();
 // The display refreshes this many times a second from clock 0 on, and reports it; at 0 it reports
 // no rate and refreshes at 60 Hz.
 void plat_TestFramePaceSetRefreshRate(int32_t hertz);

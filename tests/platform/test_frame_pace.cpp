@@ -69,12 +69,17 @@ TEST_F(FramePace, EachDisplayShowsAGameFrameEveryNRefreshesWhetherPresentsWaitOr
     Use(display, true);
     Frames(3 * kPlatFramePaceWindow, kWork);
     ExpectFrameApart(1, FlipCount(), display);
-    EXPECT_EQ(plat_TestFramePaceSleeps().empty(), display.refreshes == 1);
+    EXPECT_FALSE(plat_TestFramePaceSleeping());
 
-    // Presents that end at once are paced by the sleep, once a window of them was measured.
-    Use(display, false);
-    Frames(3 * kPlatFramePaceWindow, kWork);
-    ExpectFrameApart(kPlatFramePaceWindow + 1, FlipCount(), display);
+    // Presents that end at once are paced by the sleep, once a window of them was measured; so
+    // are presents that do not wait but take more than half a period to copy the frame out.
+    for (const double cost : {0.0, 0.7}) {
+      Use(display, false);
+      plat_TestFramePaceSetPresentCost(static_cast<int64_t>(cost * FrameLength(display) / display.refreshes));
+      Frames(3 * kPlatFramePaceWindow, kWork);
+      ExpectFrameApart(kPlatFramePaceWindow + 1, FlipCount(), display);
+      EXPECT_EQ(plat_TestFramePaceSleeping(), cost == 0.0);
+    }
   }
 }
 
@@ -103,19 +108,18 @@ TEST_F(FramePace, ADisplaySwitchingBetweenWaitingAndNotKeepsThePace) {
   plat_TestFramePaceSetPresentsWait(false);
   Frames(2 * kPlatFramePaceWindow, kWork);
   ExpectFrameApart(FlipCount() - kPlatFramePaceWindow, FlipCount(), k60Hz);
+  EXPECT_TRUE(plat_TestFramePaceSleeping());
   plat_TestFramePaceSetPresentsWait(true);
   const size_t waiting = FlipCount();
   Frames(kPlatFramePaceWindow, kWork);
   ExpectFrameApart(waiting, FlipCount(), k60Hz);
 
   // A frame late by a quarter of a period leaves the next presents waiting three quarters of one
-  // for the refresh: after a window of them the pacer stops sleeping.
+  // for the refresh: after a window of them the pacer counts on the display again.
   Frames(1, static_cast<int64_t>(FrameLength(k60Hz) * 5 / 4));
   const size_t late = FlipCount();
   Frames(2 * kPlatFramePaceWindow, kWork);
-  const size_t sleeps = plat_TestFramePaceSleeps().size();
-  Frames(kPlatFramePaceWindow, kWork);
-  EXPECT_EQ(plat_TestFramePaceSleeps().size(), sleeps);
+  EXPECT_FALSE(plat_TestFramePaceSleeping());
   ExpectFrameApart(late, FlipCount(), k60Hz);
 }
 
@@ -130,7 +134,7 @@ TEST_F(FramePace, AFlipOfThePrimaryGoesThroughThePacer) {
   // each flip sleeps a 60 Hz period.
   for (int32_t i = 0; i < kPlatFramePaceWindow + 2; ++i) ASSERT_EQ(plat_SurfaceFlip(primary), kPlatDisplayOk);
   EXPECT_EQ(FlipCount(), static_cast<size_t>(kPlatFramePaceWindow + 2));
-  EXPECT_EQ(plat_TestFramePaceSleeps(), std::vector<int64_t>{16667});
+  EXPECT_EQ(plat_TestFramePaceSleeps().back(), 16667);
   plat_SurfaceRelease(primary);
   plat_DisplayRelease(display);
   plat_TestDisplayReset();
