@@ -68,9 +68,10 @@ TEST(RaceMusic, TenTracksOfRaceLengthAtOneRateAndPeakTheSameOnEveryRun) {
     uint32_t rate = 0;
     const std::vector<int16_t> samples = Decode(dir.path() / name, &rate);
     EXPECT_EQ(rate, kRaceMusicRate) << name;
+    // The last track is long enough for the last level's race, which hears it alone.
     const double seconds = static_cast<double>(samples.size()) / kRaceMusicRate;
-    EXPECT_GE(seconds, 210.0) << name;
-    EXPECT_LE(seconds, 240.0) << name;
+    EXPECT_GE(seconds, t == kRaceSongs ? kRaceMusicLeastSeconds : 210.0) << name;
+    EXPECT_LE(seconds, t == kRaceSongs ? 330.0 : 240.0) << name;
     int32_t peak = 0;
     for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int32_t>(s)));
     EXPECT_LE(peak, kRaceMusicPeak) << name;
@@ -111,15 +112,16 @@ std::vector<double> PitchProfile(const std::vector<int16_t>& s, size_t at) {
   return profile;
 }
 
-// Sections, not a bar over and over: a minute on, other notes sound; the level of whole sections
-// changes (the breakdown drops the drums); and the last chord dies away rather than being cut.
+// Sections, not a bar over and over, the long last track's too: a minute on, other notes sound all
+// the way to the end; the level of whole sections changes (the breakdown drops the drums); and the
+// last chord dies away rather than being cut.
 TEST(RaceMusic, ATrackIsSectionsThatEnd) {
-  for (int32_t t : {1, 7}) {
+  for (int32_t t : {1, 7, kRaceSongs}) {
     uint32_t rate = 0;
     const std::vector<int16_t> samples = Decode(fs::path(kSampleRaceTracks) / RaceMusicName(t), &rate);
     ASSERT_GT(samples.size(), 210u * kRaceMusicRate);
     double least = 1;
-    for (size_t seconds = 10; seconds + 68 < 210; seconds += 30) {
+    for (size_t seconds = 10; (seconds + 68) * kRaceMusicRate < samples.size(); seconds += 30) {
       const std::vector<double> now = PitchProfile(samples, seconds * kRaceMusicRate),
                                 later = PitchProfile(samples, (seconds + 60) * kRaceMusicRate);
       least = std::min(least, Correlation(now.data(), later.data(), 12));
@@ -143,11 +145,11 @@ TEST(RaceMusic, TreeCheckRefusesALastTrackCutShort) {
   EXPECT_TRUE(TreeCheck(tree));
   OggSpec spec{kRaceMusicRate, 1, 0.3f, 1};
   ASSERT_TRUE(OggWriteFile((dir.path() / "data/cdaudio/track10.ogg").string(), spec,
-                           std::vector<int16_t>(kRaceMusicRate * 50, 100)));
+                           std::vector<int16_t>(kRaceMusicRate * 250, 100)));
   testing::internal::CaptureStderr();
   EXPECT_FALSE(TreeCheck(tree));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "datagen check: the race music of level 9 (victoria) lasts 50.0 s, less than 210 s\n");
+            "datagen check: the race music of level 9 (victoria) lasts 250.0 s, less than 300 s\n");
 }
 
 // A tree written over an older one: the tracks are copied and its WAV tracks, which would win over

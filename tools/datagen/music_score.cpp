@@ -170,6 +170,13 @@ Melody Raised(const Melody& m, const std::array<int32_t, 4>& chords) {
   return out;
 }
 
+// The tune at half speed: its first four bars take eight, each chord under them lasting two bars.
+Melody Slowed(const Melody& m) {
+  Melody out = m;
+  for (MelodyNote& n : out) n.step *= 2, n.steps *= 2;
+  return out;
+}
+
 struct Writer {
   MusicScore& score;
   DataRandom random{1};
@@ -274,37 +281,39 @@ void Lead(Writer& w, const MusicSong& s, MusicPart part, const Melody& m, double
 }
 
 // The form: every song has the same order of sections; sections grow (or join) eight bars at a
-// time until the song lasts its length, which differs with the tempo.
+// time until the song lasts its length, which differs with the tempo. The sections after the lifted
+// bridge join only a song that must last longer than the others.
 struct Slot {
   MusicSection kind;
   int32_t bars;
-  bool lifted;
+  int32_t lifts;  // how many times the song's lift raises it (the outro stays in the key it follows)
 };
 
 std::vector<MusicBlock> Form(const MusicSong& s) {
-  Slot slots[] = {{kSectionIntro, 8, false},     {kSectionTheme, 16, false}, {kSectionAnswer, 8, false},
-                  {kSectionBridge, 8, false},    {kSectionTheme, 16, false}, {kSectionAnswer, 0, false},
-                  {kSectionBreakdown, 8, false}, {kSectionLift, 16, true},   {kSectionAnswer, 0, true},
-                  {kSectionBridge, 0, true},     {kSectionOutro, 8, true}};
-  constexpr int32_t kGrowth[] = {2, 8, 8, 3, 6, 5, 0, 9, 10, 5, 3, 8};
-  constexpr double kLeast = 216;  // seconds, with the ending's ring
+  Slot slots[] = {{kSectionIntro, 8, 0},     {kSectionTheme, 16, 0},     {kSectionAnswer, 8, 0},
+                  {kSectionBridge, 8, 0},    {kSectionTheme, 16, 0},     {kSectionAnswer, 0, 0},
+                  {kSectionBreakdown, 8, 0}, {kSectionLift, 16, 1},      {kSectionAnswer, 0, 1},
+                  {kSectionBridge, 0, 1},    {kSectionBreakdown, 0, 1}, {kSectionClimax, 0, 2},
+                  {kSectionAnswer, 0, 2},    {kSectionOutro, 8, 0}};
+  constexpr int32_t kGrowth[] = {2, 8, 8, 3, 6, 5, 0, 9, 11, 10, 11, 10, 12, 9, 12, 13};
   auto seconds = [&]() {
     int32_t bars = 1;  // the ending
     for (const Slot& slot : slots) bars += slot.bars;
     return bars * 4 * 60.0 / s.bpm + 3.0;
   };
   for (int32_t grow : kGrowth) {
-    if (seconds() >= kLeast) break;
+    if (seconds() >= s.seconds) break;
     slots[grow].bars += 8;
   }
   std::vector<MusicBlock> blocks;
   int32_t bar = 0;
   for (const Slot& slot : slots) {
     if (slot.bars == 0) continue;
-    blocks.push_back({slot.kind, bar, slot.bars, slot.lifted ? s.lift : 0});
+    const int32_t transpose = slot.kind == kSectionOutro ? blocks.back().transpose : slot.lifts * s.lift;
+    blocks.push_back({slot.kind, bar, slot.bars, transpose});
     bar += slot.bars;
   }
-  blocks.push_back({kSectionEnd, bar, 1, s.lift});
+  blocks.push_back({kSectionEnd, bar, 1, blocks.back().transpose});
   return blocks;
 }
 
@@ -316,6 +325,7 @@ MusicSong RaceSong(int32_t track) {
   s.tonic = r.tonic;
   s.minor = r.minor;
   s.bpm = r.bpm;
+  s.seconds = track == kRaceSongs ? kLastRaceSongSeconds : kRaceSongSeconds;
   s.groove = r.groove;
   s.lift = r.lift;
   s.seed = static_cast<uint32_t>(track) * 7919u + 3u;
@@ -342,6 +352,7 @@ MusicScore RaceScore(int32_t track) {
   const Melody theme = Compose(s.seed, s.busy, s.verse);
   const Melody answer = Compose(s.seed + 1, std::clamp(s.busy + (s.busy < 0.5f ? 0.35f : -0.35f), 0.0f, 1.0f), s.verse);
   const Melody bridge = Compose(s.seed + 2, s.busy * 0.6f, s.bridge);
+  int32_t breakdowns = 0;
   for (size_t b = 0; b < score.blocks.size(); ++b) {
     const MusicBlock& k = score.blocks[b];
     const int32_t t = k.transpose;
@@ -361,13 +372,15 @@ MusicScore RaceScore(int32_t track) {
           break;
         case kSectionTheme:
         case kSectionAnswer:
-        case kSectionLift: {
+        case kSectionLift:
+        case kSectionClimax: {
           Drums(w, g, bar, fillFrom, true, true, true, true);
           Bass(w, s, g, bar, chord, t);
           const bool stabs = s.stabs != (k.kind == kSectionAnswer);
-          if (stabs || k.kind == kSectionLift) Stabs(w, s, g, bar, chord, t);
-          if (!stabs || k.kind == kSectionLift) Pad(w, s, bar * 4, 4, chord, t, stabs ? 0.6f : 0.8f);
-          if (k.kind == kSectionLift && secondHalf) Arp(w, s, bar, chord, t, s.groove + 1);
+          const bool lifted = k.kind == kSectionLift || k.kind == kSectionClimax;
+          if (stabs || lifted) Stabs(w, s, g, bar, chord, t);
+          if (!stabs || lifted) Pad(w, s, bar * 4, 4, chord, t, stabs ? 0.6f : 0.8f);
+          if (k.kind == kSectionClimax || (k.kind == kSectionLift && secondHalf)) Arp(w, s, bar, chord, t, s.groove + 1);
           break;
         }
         case kSectionBridge:
@@ -424,6 +437,17 @@ MusicScore RaceScore(int32_t track) {
           Lead(w, s, kPartLead, again ? Raised(theme, s.verse) : theme, bar0, bars, t, 0, 1.0f);
           Lead(w, s, kPartLeadB, again ? Raised(theme, s.verse) : theme, bar0, bars, t, -12, 0.6f);
           break;
+        case kSectionClimax: {
+          // The second voice a sixth under the lead: a third above it, an octave down.
+          const Melody tune = again ? Raised(theme, s.verse) : theme;
+          Lead(w, s, kPartLead, tune, bar0, bars, t, 0, 1.0f);
+          Lead(w, s, kPartLeadB, Raised(tune, s.verse), bar0, bars, t, -12, 0.6f);
+          break;
+        }
+        case kSectionBreakdown:
+          // Heard again, the breakdown recalls the theme at half speed until its build.
+          if (i == 0 && breakdowns > 0) Lead(w, s, kPartLeadB, Slowed(theme), bar0, k.bars / 2, t, 0, 0.7f);
+          break;
         case kSectionOutro:
           if (i == 0) Lead(w, s, kPartLead, theme, bar0, std::min(bars, 4), t, 0, 0.9f);
           break;
@@ -431,6 +455,7 @@ MusicScore RaceScore(int32_t track) {
           break;
       }
     }
+    if (k.kind == kSectionBreakdown) ++breakdowns;
   }
   const MusicBlock& end = score.blocks.back();
   score.beats = (end.firstBar + end.bars) * 4.0 + 3.0 * s.bpm / 60.0;

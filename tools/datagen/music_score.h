@@ -1,7 +1,9 @@
 // Sample data: the scores of the ten race tracks. Each track is a song of its own (key, tempo,
 // groove, chords, melodies and instruments) laid out in sections (an opening, the theme, its answer,
 // a bridge, a breakdown, the theme lifted a step, a return and an ending) and written out as timed
-// notes for the voices (music_voices.h). The same track number always gives the same score.
+// notes for the voices (music_voices.h). The last song, which the last level's race hears alone,
+// runs on after the lift: a second bridge, a breakdown that recalls the theme slowly, and the theme
+// lifted once more, in harmony. The same track number always gives the same score.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -44,15 +46,21 @@ enum MusicSection : int32_t {
   kSectionAnswer,
   kSectionBridge,
   kSectionBreakdown,
-  kSectionLift,  // the theme again, transposed up
+  kSectionLift,    // the theme again, transposed up
+  kSectionClimax,  // the theme lifted once more, the lead in sixths, the arp all through
   kSectionOutro,
-  kSectionEnd,   // the last chord, left to ring out
+  kSectionEnd,     // the last chord, left to ring out
 };
+
+// The least a song lasts, its ending's ring included. The last level's race hears the last track
+// alone, so that one lasts a slow race (four laps, the set-up and the countdown) by itself.
+constexpr double kRaceSongSeconds = 216, kLastRaceSongSeconds = 305;
 
 struct MusicSong {
   int32_t tonic = 45;   // MIDI key of the bass's root
   bool minor = false;
   double bpm = 140;
+  double seconds = kRaceSongSeconds;
   int32_t groove = 0;   // 0..3: the drum and bass patterns
   int32_t lift = 2;     // semitones the lift and what follows it are raised
   uint32_t seed = 1;    // melodies

@@ -1,6 +1,7 @@
 #include "tools/datagen/race_music.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
@@ -121,13 +122,15 @@ std::string RaceMusicName(int32_t track) {
 
 bool RaceMusicWrite(const std::filesystem::path& folder) {
   // Each track is rendered whole by one thread, so the bytes do not depend on how many there are.
+  // The threads take the tracks from the last down: the last, the longest, starts first.
   RemoveWavTracks(folder);
   const int32_t threads = static_cast<int32_t>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kRaceSongs));
   std::vector<char> ok(kRaceSongs, 0);
+  std::atomic<int32_t> next{kRaceSongs};
   std::vector<std::thread> workers;
   for (int32_t w = 0; w < threads; ++w)
-    workers.emplace_back([&, w]() {
-      for (int32_t t = w + 1; t <= kRaceSongs; t += threads) ok[static_cast<size_t>(t - 1)] = WriteTrack(folder, t);
+    workers.emplace_back([&]() {
+      for (int32_t t; (t = next--) >= 1;) ok[static_cast<size_t>(t - 1)] = WriteTrack(folder, t);
     });
   for (std::thread& worker : workers) worker.join();
   return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
