@@ -14,8 +14,8 @@
 
 #include "launcher/launcher_actions.h"
 #include "launcher_fixture.h"
-#include "support/sample_race_tracks.h"
-#include "tools/datagen/game_tree.h"
+#include "support/sample_tree.h"
+#include "tools/datagen/launcher_disc.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ class DiscGame : public LauncherTest {
     // What a build leaves beside the game: saves and a route file, which the disc must not carry.
     fs::create_directories(root.path() / "build");
     fs::copy_file(VH_GAME_PROGRAM, root.path() / "build/Velloran_Hydrel");
-    ASSERT_TRUE(DatagenWriteTree(root.path() / "build", kSampleRaceTracks));
+    ASSERT_TRUE(SampleTreeWrite(root.path() / "build"));
     root.Write("build/data/prefs/prefs.qz", "the developer's own settings");
     root.Write("build/data/courses/amazon/qz_route_ 1.qz", "route");
     ASSERT_TRUE(datagen_WriteLauncherDisc(root.str(), root.path() / "build"));

@@ -23,8 +23,7 @@
 #include "platform/test/plat_system.h"
 #include "platform/test/plat_time.h"
 #include "tests/game/harness/dialog_steps.h"
-#include "tests/support/sample_race_tracks.h"
-#include "tools/datagen/game_tree.h"
+#include "tests/support/sample_tree.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ GameHarness::GameHarness() {
   DialogStepsStart();
   home_ = std::filesystem::current_path();
   std::filesystem::create_directories(dir_.path() / "data" / "prefs");
-  DatagenWriteTree(dir_.str(), kSampleRaceTracks);
+  SampleTreeWrite(dir_.path());
   std::filesystem::current_path(dir_.path());
   // The CD stand-in plays the tree's tracks, as it would from the program's folder.
   plat_CdSetTrackFolder((dir_.path() / "data" / "cdaudio").c_str());

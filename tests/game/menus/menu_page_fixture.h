@@ -11,17 +11,16 @@
 #include "game/state/scores_record.h"
 #include "game/state/settings.h"
 #include "platform/test/plat_display.h"
-#include "support/sample_race_tracks.h"
+#include "support/sample_tree.h"
 #include "support/temp_dir.h"
 #include "tests/game/harness/capture_png.h"
 #include "tests/game/menus/menu_page_scene.h"
-#include "tools/datagen/game_tree.h"
 
 class MenuPageFixture : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
     tree_ = new TempDir;
-    ASSERT_TRUE(DatagenWriteTree(tree_->str(), kSampleRaceTracks));
+    ASSERT_TRUE(SampleTreeWrite(tree_->path()));
   }
   static void TearDownTestSuite() {
     delete tree_;

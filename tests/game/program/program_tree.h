@@ -13,14 +13,13 @@
 #include "engine/core/memory.h"
 #include "game/state/prefs.h"
 #include "game/state/settings.h"
-#include "tests/support/sample_race_tracks.h"
-#include "tools/datagen/game_tree.h"
+#include "tests/support/sample_tree.h"
 
 // The program's path in the tree, or an empty path when the tree could not be made.
 inline std::filesystem::path ProgramTreeInstall(const std::filesystem::path& root, int32_t launchCount) {
   namespace fs = std::filesystem;
   fs::create_directories(root / "data" / "prefs");
-  if (!DatagenWriteTree(root.string(), kSampleRaceTracks)) return {};
+  if (!SampleTreeWrite(root)) return {};
   const fs::path home = fs::current_path();
   fs::current_path(root);
   wre_MemoryInit();
