@@ -30,7 +30,6 @@ inline bool SampleTreeWrite(const std::filesystem::path& root) {
   }
   if (!pristine.written) return false;
   std::error_code failed;
-  std::filesystem::create_directories(root, failed);
   std::filesystem::copy(pristine.dir->path(), root,
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
                         failed);
