@@ -81,6 +81,9 @@ PlatWindowRec* plat_WindowNewest();  // the live window created last, or null
 int plat_ScancodeToVirtualKey(int scancode, bool numLock);
 void plat_ShellSelectBackend(PlatBackend backend);
 void plat_SoundSelectBackend(PlatBackend backend);
+// Called by the message pump, on the main thread: while the sound output is lost or silent, about
+// once a second asks for a real one, and fades the mix in once it plays.
+void plat_SoundService();
 void plat_CdSelectBackend(PlatBackend backend);
 void plat_VideoSelectBackend(PlatBackend backend);
 void plat_PresentSelectBackend(PlatBackend backend);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/plat_bytes.h"
 #include "platform/plat_internal.h"
 #include "platform/plat_sound_device.h"
+#include "platform/plat_time.h"
 
 struct PlatSoundBuffer {
   PlatWaveFormat format;
@@ -47,6 +49,10 @@ struct PlatSoundStream {
 namespace {
 
 constexpr int32_t kStreamBlockFrames = 1024;
+// How often a lost or missing output is looked for again, and how long the mix takes to come back
+// in once one plays, so that it starts without a click.
+constexpr uint32_t kReopenIntervalMs = 1000;
+constexpr int32_t kFadeInMs = 50;
 
 struct Mixer {
   int32_t openCount = 0;
@@ -55,6 +61,11 @@ struct Mixer {
   float masterGain = 1.0f;
   std::vector<PlatSoundBuffer*> buffers;
   std::vector<PlatSoundStream*> streams;
+  int32_t fadeFrames = 0;      // the length of the fade-in under way
+  int32_t fadeLeft = 0;        // its frames still to come
+  bool lostSaid = false;       // the loss of the output has been told
+  bool waiting = false;        // the output is lost or silent and waitStart counts
+  uint32_t waitStart = 0;      // tick count of the last look for an output
 };
 Mixer gMixer;
 
@@ -198,9 +209,16 @@ void plat_SoundMix(int16_t* out, int32_t frames) {
   mix.assign(static_cast<size_t>(frames) * 2, 0.0f);
   for (PlatSoundBuffer* b : gMixer.buffers) MixBuffer(b, mix.data(), frames, gMixer.rate, gMixer.masterGain);
   for (PlatSoundStream* s : gMixer.streams) MixStream(s, mix.data(), frames, gMixer.rate);
-  for (size_t i = 0; i < mix.size(); ++i) {
-    float v = std::nearbyint(mix[i] * 32768.0f);
-    out[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+  for (int32_t f = 0; f < frames; ++f) {
+    float gain = 1.0f;
+    if (gMixer.fadeLeft > 0) {
+      gain = 1.0f - static_cast<float>(gMixer.fadeLeft) / static_cast<float>(gMixer.fadeFrames);
+      --gMixer.fadeLeft;
+    }
+    for (size_t i = 2 * static_cast<size_t>(f); i < 2 * static_cast<size_t>(f) + 2; ++i) {
+      float v = std::nearbyint(mix[i] * gain * 32768.0f);
+      out[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+    }
   }
 }
 
@@ -222,7 +240,42 @@ bool plat_SoundOpen() {
   if (!gDevice->open(&rate) || rate <= 0) return false;
   gMixer.rate = rate;
   gMixer.openCount = 1;
+  gMixer.fadeLeft = 0;
+  gMixer.lostSaid = false;
+  gMixer.waiting = false;
   return true;
+}
+
+void plat_SoundService() {
+  if (gMixer.openCount <= 0) return;
+  const PlatSoundOutput output = gDevice->output();
+  if (output == PlatSoundOutput::kPlaying) {
+    gMixer.waiting = false;
+    return;
+  }
+  if (output == PlatSoundOutput::kLost && !gMixer.lostSaid) {
+    std::fprintf(stderr, "Sound output lost; playing on without sound until it is back\n");
+    gMixer.lostSaid = true;
+  }
+  const uint32_t now = plat_GetTickCount();
+  if (!gMixer.waiting) {
+    gMixer.waiting = true;
+    gMixer.waitStart = now;
+  }
+  if (now - gMixer.waitStart < kReopenIntervalMs) return;
+  gMixer.waitStart = now;
+  // Nothing mixes from here until resume: the old output is closed and the new one not started.
+  int32_t rate = 0;
+  const bool real = gDevice->reopen(&rate);
+  if (rate > 0) gMixer.rate = rate;
+  if (real) {
+    gMixer.fadeFrames = std::max(1, gMixer.rate * kFadeInMs / 1000);
+    gMixer.fadeLeft = gMixer.fadeFrames;
+    gMixer.lostSaid = false;
+    gMixer.waiting = false;
+    std::fprintf(stderr, "Sound output back at %d Hz\n", static_cast<int>(gMixer.rate));
+  }
+  gDevice->resume();
 }
 
 void plat_SoundClose() {

@@ -4,10 +4,20 @@
 // rate it runs and keeps its own thread out of the mixer's records while the caller changes them:
 // the SDL device (plat_sound_sdl.cpp) mixes on SDL's audio callback, the test device
 // (plat_sound_test.cpp) has no thread and mixes when a test asks.
+//
+// An output can go while the program runs (a sound server that crashes or restarts) or be missing
+// from the start. The mixer then asks the device, from the main thread and about once a second, to
+// open a real output again; the voices and the music carry on where they are.
 #pragma once
 #include <cstdint>
 
 struct PlatSoundBuffer;
+
+enum class PlatSoundOutput {
+  kPlaying,  // a real output, or the one the person asked for
+  kLost,     // the real output went away; what is mixed goes nowhere
+  kSilent,   // the silent stand-in runs for want of a real output
+};
 
 struct PlatSoundDevice {
   bool (*open)(int32_t* rate);  // false when there is no output; otherwise its rate in hertz
@@ -16,6 +26,13 @@ struct PlatSoundDevice {
   void (*unlock)();
   // Told of every play, stop, volume and frequency change of a buffer (null: not wanted).
   void (*note)(const char* label, const char* event, int32_t value);
+  PlatSoundOutput (*output)();
+  // Main thread only, while the output is lost or silent: closes it and opens another in its place,
+  // not yet mixing, with its rate (0 when there is none at all); true when the new one is real,
+  // false when the silent stand-in had to take its place again.
+  bool (*reopen)(int32_t* rate);
+  // Starts mixing on the output reopen opened.
+  void (*resume)();
 };
 extern const PlatSoundDevice kPlatSoundDeviceSdl;
 extern const PlatSoundDevice kPlatSoundDeviceTest;

@@ -8,6 +8,8 @@ namespace {
 struct TestSound {
   int32_t rate = 44100;
   bool available = true;
+  bool lost = false;
+  int32_t reopens = 0;
   std::vector<PlatSoundLogEntry> log;
 };
 TestSound gTest;
@@ -24,9 +26,22 @@ void TestNote(const char* label, const char* event, int32_t value) {
   gTest.log.push_back(PlatSoundLogEntry{label, event, value});
 }
 
+PlatSoundOutput TestOutput() { return gTest.lost ? PlatSoundOutput::kLost : PlatSoundOutput::kPlaying; }
+
+// Without an output the device stays lost; a test still renders, as the real device's thread goes
+// on consuming the mix in real time.
+bool TestReopen(int32_t* rate) {
+  ++gTest.reopens;
+  *rate = gTest.rate;
+  if (!gTest.available) return false;
+  gTest.lost = false;
+  return true;
+}
+
 }  // namespace
 
-const PlatSoundDevice kPlatSoundDeviceTest{TestOpen, TestNothing, TestNothing, TestNothing, TestNote};
+const PlatSoundDevice kPlatSoundDeviceTest{TestOpen,   TestNothing, TestNothing, TestNothing,
+                                           TestNote,   TestOutput,  TestReopen,  TestNothing};
 
 void plat_TestSoundReset() {
   gTest = TestSound{};
@@ -35,6 +50,8 @@ void plat_TestSoundReset() {
 
 void plat_TestSoundSetOutputRate(int32_t rate) { gTest.rate = rate; }
 void plat_TestSoundSetDeviceAvailable(bool available) { gTest.available = available; }
+void plat_TestSoundLoseDevice() { gTest.lost = true; }
+int32_t plat_TestSoundReopenCount() { return gTest.reopens; }
 
 bool plat_TestSoundRender(int16_t* out, int32_t frames) {
   if (plat_SoundOpenDevice() != &kPlatSoundDeviceTest || !out || frames < 0) return false;

@@ -372,6 +372,7 @@ void plat_EventClose(PlatWindowRec* window) {
 
 bool plat_PeekMessage(PlatMessage* msg, bool remove) {
   gOps->pump();
+  plat_SoundService();
   auto& state = State();
   // A key event's text comes in the same pump as the key event itself.
   state.foldedTextWindow = nullptr;

@@ -20,7 +20,12 @@ struct PlatSoundLogEntry {
 
 void plat_TestSoundReset();  // output rate 44100, device available, empty log
 void plat_TestSoundSetOutputRate(int32_t rate);     // takes effect at the next open
+// Whether an output can be opened: at the next open, or by the next look for a lost one.
 void plat_TestSoundSetDeviceAvailable(bool available);
+// The output goes, as a sound server that crashes; the message pump then looks for it again.
+void plat_TestSoundLoseDevice();
+// How often the mixer looked for a lost output since the reset.
+int32_t plat_TestSoundReopenCount();
 // Mixes the next frames into out (stereo, left first); false when the device is not open.
 bool plat_TestSoundRender(int16_t* out, int32_t frames);
 // Every play, stop, volume and frequency change since the reset or the last clear, in order.

@@ -1,13 +1,17 @@
 // The sound mixer's test back end: buffers, sides, rates, streams and the shared device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/plat_backend.h"
 #include "platform/plat_sound.h"
+#include "platform/plat_window.h"
 #include "platform/test/plat_sound.h"
+#include "platform/test/plat_time.h"
 
 namespace {
 
@@ -159,6 +163,64 @@ TEST_F(MixerTest, StreamsResampleAndIgnoreTheMasterVolume) {
   out = Render(4);
   EXPECT_EQ(out[2], 100);
   EXPECT_TRUE(plat_SoundStreamActive(s));
+  plat_SoundStreamRelease(s);
+}
+
+int32_t PullConstant(void*, int16_t* samples, int32_t frames) {
+  std::fill(samples, samples + frames, int16_t{4096});
+  return frames;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The output goes (a sound server that crashes) and comes back: the message pump looks for it once
+// a second, never faster, and the mix fades back in with every voice once.
+TEST_F(MixerTest, ALostOutputIsLookedForOnceASecondAndFadesBackIn) {
+  plat_TestClockReset();
+  std::vector<uint8_t> level(1600);
+  for (size_t i = 0; i < level.size(); i += 2) level[i + 1] = 0x20;  // 8192
+  PlatSoundBuffer* b = Make(Format(1, 16, 8000), level);
+  plat_SoundBufferPlay(b, true);
+  PlatSoundStream* s = nullptr;
+  ASSERT_EQ(plat_SoundStreamCreate(8000, 1, PullConstant, nullptr, &s), kPlatSoundOk);
+  EXPECT_EQ(Render(4)[6], 12288);
+
+  testing::internal::CaptureStderr();
+  plat_TestSoundLoseDevice();
+  plat_TestSoundSetDeviceAvailable(false);
+  auto frame = [&] {
+    plat_TestClockAdvanceMicroseconds(16667);
+    Render(133);
+    plat_PeekMessage(nullptr, false);
+  };
+  for (int i = 0; i < 300; ++i) frame();  // five seconds
+  EXPECT_GE(plat_TestSoundReopenCount(), 4);
+  EXPECT_LE(plat_TestSoundReopenCount(), 5);
+
+  plat_TestSoundSetDeviceAvailable(true);
+  const int32_t before = plat_TestSoundReopenCount();
+  for (int i = 0; i < 70 && plat_TestSoundReopenCount() == before; ++i) frame();
+  ASSERT_EQ(plat_TestSoundReopenCount(), before + 1);
+  const std::vector<int16_t> out = Render(800);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Count(said, "Sound output lost"), 1u) << said;
+  EXPECT_EQ(Count(said, "Sound output back"), 1u) << said;
+
+  // 50 ms of fade at 8000 Hz: 400 frames from silence to the whole mix, never above it.
+  EXPECT_EQ(out[0], 0);
+  EXPECT_NEAR(out[2 * 200], 6144, 40);
+  EXPECT_EQ(out[2 * 400], 12288);
+  EXPECT_EQ(out[2 * 799 + 1], 12288);
+  EXPECT_EQ(*std::max_element(out.begin(), out.end()), 12288);
+  uint32_t status = 0;
+  plat_SoundBufferGetStatus(b, &status);
+  EXPECT_EQ(status, kPlatSoundStatusPlaying | kPlatSoundStatusLooping);
+  for (int i = 0; i < 120; ++i) frame();
+  EXPECT_EQ(plat_TestSoundReopenCount(), before + 1);  // a playing output is left alone
   plat_SoundStreamRelease(s);
 }
 

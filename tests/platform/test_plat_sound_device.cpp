@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/plat_backend.h"
+#include "platform/plat_internal.h"
 #include "platform/plat_sound.h"
 
 namespace {
@@ -36,7 +37,8 @@ TEST(SoundDeviceTest, CallbackMixesAndOneShotsEnd) {
   plat_UseBackend(kPlatBackendTest);
 }
 
-// No audio output at all (here: a driver that does not exist): the silent output stands in.
+// No audio output at all (here: a driver that does not exist): the silent output stands in until
+// there is one.
 TEST(SoundDeviceTest, WithoutAnyOutputTheSilentOneStandsIn) {
   plat_UseBackend(kPlatBackendReal);
   const char* before = getenv("SDL_AUDIODRIVER");
@@ -45,6 +47,15 @@ TEST(SoundDeviceTest, WithoutAnyOutputTheSilentOneStandsIn) {
   const bool opened = plat_SoundOpen();
   EXPECT_TRUE(opened);
   EXPECT_TRUE(plat_SoundSilent());
+  // An output that turns up later is taken within about a second (here SDL's own silent driver,
+  // named as a person would name it).
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (int i = 0; i < 60 && plat_SoundSilent(); ++i) {
+    plat_SoundService();
+    usleep(50000);
+  }
+  EXPECT_FALSE(plat_SoundSilent());
+  EXPECT_TRUE(plat_SoundIsOpen());
   if (opened) plat_SoundClose();
   EXPECT_FALSE(plat_SoundSilent());
   if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
