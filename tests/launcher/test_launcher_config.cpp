@@ -232,7 +232,7 @@ TEST_F(LauncherTest, DemoDiscReadsEveryKey) {
   EXPECT_EQ(state.products[3].eula, 1);
   EXPECT_FALSE(state.products[3].hasAgreement);  // eula\readme.txt is absent
   EXPECT_EQ(state.products[4].uninstallexe, "");
-  EXPECT_EQ(state.products[4].uninstallpath, root.Windows() + "\\disc\\media\\cleanup.sh -all");
+  EXPECT_EQ(state.products[4].uninstallpath, "\"" + root.Windows() + "\\disc\\media\\cleanup.sh\" -all");
 }
 
 TEST_F(LauncherTest, FlagValueOneIsFalse) {

@@ -48,6 +48,19 @@ std::string ToWindows(std::string path) {
   return path;
 }
 
+// `text` as one shell word: in single quotes, each "'" ending the quoting, escaped and reopening it.
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -313,7 +326,7 @@ installbuttontext=Movie (absent)
 runbuttontext=Watch Movie
 uninstall=yes
 uninstallkey=no
-uninstallpath=@ROOT@\disc\media\cleanup.sh -all
+uninstallpath="@ROOT@\disc\media\cleanup.sh" -all
 uninstallexe=0UNINST.EXE
 uninstallbuttontext=Remove Movie
 installposition=400,220
@@ -400,8 +413,22 @@ std::string datagen_LauncherDiscFolder(const char* folder) {
   return folder && *folder ? std::string(folder) : plat_LauncherFolder();
 }
 
+std::string datagen_LauncherDiscFolderFault(const std::string& nativeRoot) {
+  if (nativeRoot.find('\\') != std::string::npos) {
+    return "a \"\\\", which the disc's Windows-form paths would read as a separator";
+  }
+  if (nativeRoot.find('"') != std::string::npos) {
+    return "a double quote, which would end the quoted program of the disc's command lines";
+  }
+  if (nativeRoot.find_first_of("\r\n") != std::string::npos) {
+    return "a line break, which would end a line of the disc's files";
+  }
+  return std::string();
+}
+
 bool datagen_WriteLauncherDisc(const std::string& nativeRoot, const std::string& gameFolder) {
   namespace fs = std::filesystem;
+  if (!datagen_LauncherDiscFolderFault(nativeRoot).empty()) return false;
   fs::path root = nativeRoot;
   fs::path disc = root / "disc";
   std::error_code error;
@@ -414,22 +441,25 @@ bool datagen_WriteLauncherDisc(const std::string& nativeRoot, const std::string&
   }
   std::string extras = "Extras licence.\nCopyright \xA9 the makers.\nAccept to add the extras.\n";
   std::vector<uint8_t> picture = datagen_LauncherBackdrop();
-  std::string rootText = root.string();
+  const std::string rootText = root.string();
+  const std::string installed = rootText + "/Programs/Game";
+  const std::string registry = ShellQuote(rootText + "/registry.ini");
+  const std::string tools = ShellQuote(rootText + "/windows/Tools/tools");
 
   // The installer copies the disc's game folder (program, data tree and uninstaller), then records
   // the install folder and the uninstall command line in the registry, which the launcher watches.
+  // Every path is one quoted word, and the registry lines are printf's arguments, not its format.
   const std::string installGame =
       "#!/bin/sh\n"
-      "mkdir -p '" + rootText + "/Programs/Game' || exit 1\n"
-      "cp -R '" + disc.string() + "/game/.' '" + rootText + "/Programs/Game/' || exit 1\n"
-      "printf '[SOFTWARE\\\\DemoHouse\\\\Game]\\nInstallDir=" + rootText +
-      "/Programs/Game\\nUninstallString=" + rootText + "/Programs/Game/uninstall_game.sh -q\\n' >> '" +
-      rootText + "/registry.ini'\n";
+      "mkdir -p " + ShellQuote(installed) + " || exit 1\n"
+      "cp -R " + ShellQuote(disc.string() + "/game/.") + " " + ShellQuote(installed + "/") + " || exit 1\n"
+      "printf '%s\\n' '[SOFTWARE\\DemoHouse\\Game]' " + ShellQuote("InstallDir=" + installed) + " " +
+      ShellQuote("UninstallString=\"" + installed + "/uninstall_game.sh\" -q") + " >> " + registry + "\n";
   const std::string installTools =
-      "#!/bin/sh\nmkdir -p '" + rootText + "/windows/Tools'\n"
-      "printf '#!/bin/sh\\nexit 0\\n' > '" + rootText + "/windows/Tools/tools'\n"
-      "chmod +x '" + rootText + "/windows/Tools/tools'\n";
-  const std::string uninstallTools = "#!/bin/sh\nrm -f '" + rootText + "/windows/Tools/tools'\n";
+      "#!/bin/sh\nmkdir -p " + ShellQuote(rootText + "/windows/Tools") + "\n"
+      "printf '#!/bin/sh\\nexit 0\\n' > " + tools + "\n"
+      "chmod +x " + tools + "\n";
+  const std::string uninstallTools = "#!/bin/sh\nrm -f " + tools + "\n";
   const std::string stub = "#!/bin/sh\nexit 0\n";
 
   struct Entry {

@@ -15,7 +15,9 @@
 // The scripts are small /bin/sh stand-ins for installers and programs: install_game.sh copies
 // disc/game into Programs/Game and adds the game's key to registry.ini; uninstall_game.sh removes
 // the program and its data but keeps data/prefs; install_tools.sh makes windows/Tools/tools,
-// uninstall_tools.sh removes it.
+// uninstall_tools.sh removes it. They hold each path as one single-quoted shell word, so that a
+// folder's name is never run as shell. The command lines that the launcher splits (the registry's
+// UninstallString, the movie's uninstallpath) hold their program's path in double quotes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -40,7 +42,14 @@ std::string datagen_LauncherDiscIni(const std::string& rootWindows);
 // launcher's own folder, whose Windows directory and registry store the launcher reads by default.
 std::string datagen_LauncherDiscFolder(const char* folder);
 
+// What keeps the disc from being written below `nativeRoot`, for a message ("a line break, which
+// ..."), or "" when nothing does. The disc names its folder in Windows form, where a "\" is a
+// separator, in command lines that hold its programs in double quotes, and on lines of its files;
+// a folder with a "\", a double quote or a line break cannot be named so.
+std::string datagen_LauncherDiscFolderFault(const std::string& nativeRoot);
+
 // Writes the whole disc below `nativeRoot`, with the game copied from `gameFolder` (a folder holding
 // the built Velloran_Hydrel and its data tree); with no game folder disc/game holds only the
-// uninstaller. False when a file cannot be written or the game folder lacks the program or its tree.
+// uninstaller. False, with nothing written, for a folder that datagen_LauncherDiscFolderFault refuses;
+// false when a file cannot be written or the game folder lacks the program or its tree.
 bool datagen_WriteLauncherDisc(const std::string& nativeRoot, const std::string& gameFolder = "");

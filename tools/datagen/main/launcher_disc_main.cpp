@@ -19,6 +19,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = datagen_LauncherDiscFolder(argc >= 2 ? argv[1] : nullptr);
+  const std::string fault = datagen_LauncherDiscFolderFault(folder);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "launcher_disc: cannot write the disc below %s: its name holds %s\n", folder.c_str(),
+                 fault.c_str());
+    return 1;
+  }
   std::error_code error;
   const std::string game =
       argc == 3 ? argv[2] : std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
