@@ -77,12 +77,15 @@ TEST(PlatFileSaveWhole, ReportsFailureWithTheSystemsReasonAndKeepsTheOldFile) {
   dir.Write("notafolder", "plain file");
   std::string bytes = "data";
   std::string reason;
+  auto save = [&](const std::string& name) {
+    return plat_FileSaveWhole((dir.str() + name).c_str(), bytes.data(), bytes.size(), &reason);
+  };
   // A path through a plain file can never be written, whoever runs the test.
-  EXPECT_FALSE(plat_FileSaveWhole((dir.str() + "/notafolder/x.qz").c_str(), bytes.data(), bytes.size(), &reason));
+  EXPECT_FALSE(save("/notafolder/x.qz"));
   EXPECT_EQ(reason, "Not a directory");
-  EXPECT_FALSE(plat_FileSaveWhole((dir.str() + "/missing/x.qz").c_str(), bytes.data(), bytes.size(), &reason));
+  EXPECT_FALSE(save("/missing/x.qz"));
   EXPECT_EQ(reason, "No such file or directory");
-  EXPECT_TRUE(plat_FileSaveWhole((dir.str() + "/x.qz").c_str(), bytes.data(), bytes.size(), &reason));
+  EXPECT_TRUE(save("/x.qz"));
   EXPECT_EQ(reason, "");
 
   dir.Write("ro/keep.qz", "kept");
