@@ -53,11 +53,17 @@ void SyncFolderOf(const std::string& path) {
 }
 
 bool gFailNextSave = false;
+int gSaveError = 0;
+
+// Sets the reason, when asked for, from the system error.
+void NoteError(std::string* reason, int error) {
+  if (reason) *reason = std::strerror(error);
+}
 
 // Creates a temporary file of this save's own beside the target, "<target>.<pid>.<n>.tmp", so that
 // no other save (of this process or another) writes into it and the rename only ever puts a whole
 // file in place. It takes the old file's permissions, or 0666 less the umask for a new file. The
-// descriptor, or -1.
+// descriptor, or -1 with errno set.
 int CreateTemporary(const std::string& target, std::string* temp) {
   static std::atomic<unsigned> counter{0};
   struct stat old {};
@@ -70,19 +76,24 @@ int CreateTemporary(const std::string& target, std::string* temp) {
       return -1;
     }
     if (replaces && fchmod(fd, old.st_mode & 07777) != 0) {
+      const int error = errno;
       close(fd);
       unlink(temp->c_str());
+      errno = error;
       return -1;
     }
     return fd;
   }
+  errno = EEXIST;
   return -1;
 }
 
+// False with errno set when not every byte was written.
 bool WriteAll(int fd, const char* bytes, size_t count) {
   while (count > 0) {
     const ssize_t n = write(fd, bytes, count);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) return false;
     bytes += n;
     count -= static_cast<size_t>(n);
@@ -94,6 +105,7 @@ bool WriteAll(int fd, const char* bytes, size_t count) {
 
 std::string plat_TestLastSyncedFolder() { return gLastSyncedFolder; }
 void plat_TestFailNextSave() { gFailNextSave = true; }
+void plat_TestSetSaveError(int error) { gSaveError = error; }
 
 bool plat_ResolvePath(const char* path, std::string* resolved) {
   std::string in = path ? path : "";
@@ -141,22 +153,60 @@ FILE* plat_FileOpen(const char* path, const char* mode) {
   return std::fopen(resolved.c_str(), mode);
 }
 
-bool plat_FileSaveWhole(const char* path, const void* data, size_t count) {
+bool plat_FileSaveWhole(const char* path, const void* data, size_t count, std::string* reason) {
   const bool failing = std::exchange(gFailNextSave, false);
-  if (!path || (!data && count > 0)) return false;
+  if (reason) reason->clear();
+  if (!path || (!data && count > 0)) {
+    NoteError(reason, EINVAL);
+    return false;
+  }
   std::string target;
   plat_ResolvePath(path, &target);
-  if (target.empty() || target.back() == '/') return false;
+  if (target.empty() || target.back() == '/') {
+    NoteError(reason, EISDIR);
+    return false;
+  }
+  if (gSaveError != 0) {
+    NoteError(reason, gSaveError);
+    return false;
+  }
   std::string temp;
   const int fd = CreateTemporary(target, &temp);
-  if (fd < 0) return false;
-  bool ok = !failing && WriteAll(fd, static_cast<const char*>(data), count);
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-  if (ok) SyncFolderOf(target);
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  if (fd < 0) {
+    NoteError(reason, errno);
+    return false;
+  }
+  // The first step that fails gives the reason.
+  int error = 0;
+  if (failing) error = ENOSPC;
+  else if (!WriteAll(fd, static_cast<const char*>(data), count)) error = errno;
+  if (fsync(fd) != 0 && error == 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temp.c_str());
+    NoteError(reason, error);
+    return false;
+  }
+  SyncFolderOf(target);
+  return true;
+}
+
+bool plat_FolderExists(const char* path) {
+  std::string resolved;
+  struct stat st {};
+  return plat_ResolvePath(path, &resolved) && stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool plat_FolderMake(const char* path, std::string* reason) {
+  std::string folder;
+  plat_ResolvePath(path, &folder);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (mkdir(folder.c_str(), 0777) == 0) return true;
+  const int error = errno;
+  if (plat_FolderExists(folder.c_str())) return true;
+  NoteError(reason, error);
+  return false;
 }
 
 std::string plat_ProgramFolder() {

@@ -22,8 +22,15 @@ FILE* plat_FileOpen(const char* path, const char* mode);
 // into the same temporary), made with the old file's permissions or 0666 less the umask; every
 // write and the close are checked, then the temporary file replaces the target and the folder is
 // synced so that the rename lasts. An existing file whose name differs only in case is replaced.
-// False (the target untouched and the temporary removed) on any failure.
-bool plat_FileSaveWhole(const char* path, const void* data, size_t count);
+// False (the target untouched and the temporary removed) on any failure; `reason`, when given,
+// then holds the system's reason the step failed with ("Read-only file system").
+bool plat_FileSaveWhole(const char* path, const void* data, size_t count, std::string* reason = nullptr);
+
+// True when the path names a folder.
+bool plat_FolderExists(const char* path);
+// Makes the folder the path names (its parent must be there already). True when it is a folder
+// afterwards, made now or before; otherwise `reason`, when given, holds the system's reason.
+bool plat_FolderMake(const char* path, std::string* reason);
 
 // The folder of the running program (ends without '/'), and making it the current directory.
 std::string plat_ProgramFolder();

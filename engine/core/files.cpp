@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "engine/core/memory.h"
 #include "engine/core/wre_types.h"
@@ -16,6 +17,7 @@ namespace {
 char gFolderStack[kFolderStackDepth][kFolderPathSize];
 int32_t gFileLastError = 0;
 char gFileFailed[kFolderPathSize + 256];
+std::string gSaveFailure;
 
 // The current folder followed by the name; false when the whole path does not fit.
 bool FullPath(const char* name, char (&path)[kFolderPathSize + 256]) {
@@ -98,13 +100,18 @@ int32_t wre_FileSave(FileRecord* record, const void* data, int32_t count) {
   char path[kFolderPathSize + 256];
   // A failed create is only returned: it also clears the last error, so no older failure is left
   // behind for a later fetch to take as the reason.
-  if (!record || !FullPath(record->name, path) ||
-      !plat_FileSaveWhole(path, data, static_cast<size_t>(count))) {
+  bool saved = false;
+  if (!record) gSaveFailure = "no file record";
+  else if (!FullPath(record->name, path)) gSaveFailure = "File name too long";
+  else saved = plat_FileSaveWhole(path, data, static_cast<size_t>(count), &gSaveFailure);
+  if (!saved) {
     gFileLastError = 0;
     return kFileErrCreate;
   }
   return 0;
 }
+
+const char* wre_FileSaveFailure() { return gSaveFailure.c_str(); }
 
 void wre_FileDispose(FileRecord* record) {
   if (!record) return;

@@ -29,6 +29,9 @@ extern int32_t gFolderDepth;
 FileRecord* wre_FileLoad(const char* name, uint8_t strip);
 FileRecord* wre_FileNew(const char* name);
 int32_t wre_FileSave(FileRecord* record, const void* data, int32_t count);
+// Why the last wre_FileSave that could not create its file failed, in the system's words ("Read-only
+// file system"), for the message that reports it; empty after a save that wrote its file.
+const char* wre_FileSaveFailure();
 void wre_FileDispose(FileRecord* record);
 
 // Makes the logical path the current folder (null clears it). A path that does not fit the folder

@@ -96,7 +96,8 @@ int32_t GameEngineShutdown() {
 }
 
 int32_t TopLevelRun(WindowRecord* window) {
-  if (const int32_t loaded = PrefsLoad(); loaded != 0) return loaded;
+  // A game that cannot keep its settings would lose every change without a word.
+  if (PrefsLoad() != 0) wre_SystemFatalError(PrefsLoadFailure());
   wre_InputFlush();
   wre_MessagePump();
   wre_InputPoll();

@@ -11,8 +11,9 @@ struct WindowRecord;
 constexpr int32_t kKeyLeftAlt = 152;
 constexpr int32_t kKeyRightAlt = 153;
 
-// The result of GameEngineShutdown; PrefsLoad's non-zero result; -1 when the renderer dialog was
-// cancelled (nothing was started).
+// The result of GameEngineShutdown, or -1 when the renderer dialog was cancelled (nothing was
+// started). Settings that cannot be kept (PrefsLoad fails) stop the program through the fatal path
+// with PrefsLoadFailure's message.
 int32_t TopLevelRun(WindowRecord* window);
 
 // 0, or the texture slots' -5000; every other failure is fatal.

@@ -107,7 +107,7 @@ int32_t CircuitSave() {
   std::array<uint8_t, kCircuitImageSize> image{};
   CircuitImage(*gCircuit, image.data());
   SaveFolderScope folder;
-  return SaveImageWrite(kCircuitFileName, image.data(), kCircuitImageSize);
+  return SaveFileWrite(kCircuitFileName, image.data(), kCircuitImageSize);
 }
 
 int32_t CircuitClose() {

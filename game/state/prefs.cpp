@@ -2,11 +2,8 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <string>
-#include <system_error>
 
 #include "engine/core/files.h"
 #include "engine/core/strings.h"
@@ -115,13 +112,38 @@ void PrefsValidate(Settings& s, const Settings& d) {
   SaveNameTerminate(s.playerName);
 }
 
-// The current data folder as a full path, for a message the player can act on.
-std::string CurrentFolderPath() {
-  std::string folder = gCurrentFolder;
-  if (!folder.empty() && folder.back() == '/') folder.pop_back();
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(folder, error);
-  return error ? folder : full.lexically_normal().string();
+using PrefsImage = std::array<uint8_t, kPrefsImageSize>;
+
+// The file's image of the settings, with the player's own opponent count while a circuit runs.
+PrefsImage PrefsImageOf(const Settings& settings) {
+  PrefsImage image{};
+  SaveWriter writer{image.data()};
+  writer.Int(kPrefsVersion);
+  Settings saved = settings;
+  if (gPlayerOpponentCount >= 0) saved.opponentCount = gPlayerOpponentCount;
+  PrefsFields(saved, writer);
+  return image;
+}
+
+// Why the last PrefsLoad could not keep the settings, as the player is told it.
+std::string gLoadFailure;
+
+constexpr const char* kLoadFailureLead = "The game cannot keep its settings. ";
+
+// The first write of the settings file, where there was none: the saves' folder is made when the
+// data folder has none. A failure is noted for the fatal message, not reported here, so that the
+// player reads one line about it.
+int32_t PrefsFirstSave() {
+  std::string problem;
+  if (!SaveFolderMake(&problem)) {
+    gLoadFailure = kLoadFailureLead + problem;
+    return kFileErrCreate;
+  }
+  const PrefsImage image = PrefsImageOf(gSettings);
+  const int32_t result = SaveImageWrite(kPrefsFileName, image.data(), kPrefsImageSize);
+  if (result != 0)
+    gLoadFailure = kLoadFailureLead + std::string("Couldn't save ") + SaveImageFailure(kPrefsFileName);
+  return result;
 }
 
 int32_t ScaledVolume(int32_t percent, int32_t scale) {
@@ -147,20 +169,19 @@ bool PrefsRead(const uint8_t* data, size_t size) {
 }
 
 int32_t PrefsLoad() {
+  gLoadFailure.clear();
   wre_FolderSet(kSaveFolder);
   FileRecord* file = wre_FileLoad(kPrefsFileName, 0);
   int32_t result = 0;
   if (!file) {
     PrefsDefaults();
-    result = PrefsSave();
-    if (result != 0)
-      std::fprintf(stderr, "Couldn't write the settings file \"%s\": the folder \"%s\" cannot be written\n",
-                   kPrefsFileName, CurrentFolderPath().c_str());
+    result = PrefsFirstSave();
   } else {
     PrefsRead(file->data, static_cast<size_t>(file->size));
     wre_FileDispose(file);
   }
-  gSettings.loaded = 1;
+  // Settings that could not be written are not written again by the fatal path.
+  gSettings.loaded = result == 0 ? 1 : 0;
   gLevel = 0;
   gCourse = 0;
   gGameMode = kModeRally;
@@ -169,15 +190,12 @@ int32_t PrefsLoad() {
   return result;
 }
 
+const char* PrefsLoadFailure() { return gLoadFailure.c_str(); }
+
 int32_t PrefsSave() {
-  std::array<uint8_t, kPrefsImageSize> image{};
-  SaveWriter writer{image.data()};
-  writer.Int(kPrefsVersion);
-  Settings saved = gSettings;
-  if (gPlayerOpponentCount >= 0) saved.opponentCount = gPlayerOpponentCount;
-  PrefsFields(saved, writer);
+  const PrefsImage image = PrefsImageOf(gSettings);
   wre_FolderSet(kSaveFolder);
-  return SaveImageWrite(kPrefsFileName, image.data(), kPrefsImageSize);
+  return SaveFileWrite(kPrefsFileName, image.data(), kPrefsImageSize);
 }
 
 int32_t PrefsSaveLoaded() { return gSettings.loaded ? PrefsSave() : kWreErrRange; }

@@ -13,11 +13,16 @@ int32_t PrefsDefaults();
 
 // Makes "data:prefs" the current data folder (it stays current) and reads "prefs.qz" into
 // gSettings; then level, course and mode are 0 and the effects and music volumes are applied.
-// A missing file is replaced by the defaults, written at once; when that write fails, one line on
-// standard error names the folder that could not be written, and its error (5002) is returned,
-// after the run-time fields and volumes are set all the same. A file of another version, or one
-// too short to be whole, leaves the defaults in memory and the file as it is. Otherwise 0.
+// A missing file is replaced by the defaults, written at once, into a saves' folder made first when
+// the data folder has none; when that fails, its error (5002) is returned after the run-time fields
+// and volumes are set all the same, nothing is printed, and PrefsLoadFailure says why. A file of
+// another version, or one too short to be whole, leaves the defaults in memory and the file as it
+// is. Otherwise 0.
 int32_t PrefsLoad();
+// Why the last PrefsLoad could not keep the settings, in one line for the player: no data folder
+// (and where it was looked for), a saves' folder that could not be made, or a settings file that
+// could not be written, with the system's reason. Empty after a load that kept them.
+const char* PrefsLoadFailure();
 
 // Applies the defaults and then, when the bytes are a whole image of this version, takes the
 // saved fields from it (a value outside the range the pages keep takes its default, the name is
@@ -30,7 +35,8 @@ inline int32_t gPlayerOpponentCount = -1;
 
 // Writes the saved block of gSettings to "prefs.qz" in "data:prefs" (the folder stays current),
 // with gPlayerOpponentCount as the opponent count while it is set.
-// 0, or 5002 when the file cannot be written; the old file then stays as it was.
+// 0, or 5002 when the file cannot be written; the old file then stays as it was, and one line on
+// standard error names the file and the system's reason.
 int32_t PrefsSave();
 
 // The fatal path's save: PrefsSave only once PrefsLoad has filled gSettings, so that a stop before

@@ -226,7 +226,7 @@ int32_t ScoresSave() {
   std::array<uint8_t, kScoresImageSize> image{};
   ScoresImage(*gScores, image.data());
   SaveFolderScope folder;
-  return SaveImageWrite(kScoresFileName, image.data(), kScoresImageSize);
+  return SaveFileWrite(kScoresFileName, image.data(), kScoresImageSize);
 }
 
 int32_t ScoresClose() {

@@ -26,7 +26,8 @@ int32_t ScoresLoad();
 bool ScoresRead(ScoresRecord* record, const uint8_t* data, size_t size);
 
 // Writes gScores to "scores.qz" in "data:prefs", restoring the data folder. 0, -1010 when no
-// record is loaded, or 5002 when the file cannot be written (the old file then stays as it was).
+// record is loaded, or 5002 when the file cannot be written (the old file then stays as it was,
+// and one line on standard error names the file and the system's reason).
 int32_t ScoresSave();
 
 // Saves (result ignored) and frees the record; 0.

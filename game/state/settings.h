@@ -57,7 +57,8 @@ struct Settings {
   int32_t spareE[8];
 
   // Tail: never saved.
-  int32_t loaded;  // 1 once the settings file has been read, so the fatal path may write them back
+  // 1 once the settings file has been read or written, so the fatal path may write them back.
+  int32_t loaded;
 };
 
 // Game modes as kept in gGameMode.

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -71,13 +72,21 @@ TEST(PlatFileSaveWhole, ReplacesTheFileOfAnyCaseAndLeavesNoTemporary) {
   EXPECT_EQ(files, 1);
 }
 
-TEST(PlatFileSaveWhole, ReportsFailureAndKeepsTheOldFile) {
+TEST(PlatFileSaveWhole, ReportsFailureWithTheSystemsReasonAndKeepsTheOldFile) {
   TempDir dir;
   dir.Write("notafolder", "plain file");
   std::string bytes = "data";
+  std::string reason;
+  auto save = [&](const std::string& name) {
+    return plat_FileSaveWhole((dir.str() + name).c_str(), bytes.data(), bytes.size(), &reason);
+  };
   // A path through a plain file can never be written, whoever runs the test.
-  EXPECT_FALSE(plat_FileSaveWhole((dir.str() + "/notafolder/x.qz").c_str(), bytes.data(), bytes.size()));
-  EXPECT_FALSE(plat_FileSaveWhole((dir.str() + "/missing/x.qz").c_str(), bytes.data(), bytes.size()));
+  EXPECT_FALSE(save("/notafolder/x.qz"));
+  EXPECT_EQ(reason, "Not a directory");
+  EXPECT_FALSE(save("/missing/x.qz"));
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_TRUE(save("/x.qz"));
+  EXPECT_EQ(reason, "");
 
   dir.Write("ro/keep.qz", "kept");
   chmod((dir.path() / "ro").c_str(), 0555);
@@ -91,11 +100,46 @@ TEST(PlatFileSaveWhole, AFailedSaveRemovesItsTemporaryAndKeepsTheOldFile) {
   TempDir dir;
   dir.Write("keep.qz", "kept");
   const std::string bytes = "data";
+  std::string reason;
   plat_TestFailNextSave();
-  EXPECT_FALSE(plat_FileSaveWhole((dir.str() + "/keep.qz").c_str(), bytes.data(), bytes.size()));
+  EXPECT_FALSE(plat_FileSaveWhole((dir.str() + "/keep.qz").c_str(), bytes.data(), bytes.size(), &reason));
+  EXPECT_EQ(reason, "No space left on device");
   EXPECT_EQ(TempDir::Read(dir.path() / "keep.qz"), "kept");
   EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"keep.qz"});
   EXPECT_TRUE(plat_FileSaveWhole((dir.str() + "/keep.qz").c_str(), bytes.data(), bytes.size())) << "only once";
+}
+
+TEST(PlatFileSaveWhole, AFolderMadeUnwritableFailsEverySaveUntilItIsWritableAgain) {
+  TempDir dir;
+  dir.Write("keep.qz", "kept");
+  const std::string bytes = "data";
+  const std::string path = dir.str() + "/keep.qz";
+  std::string reason;
+  plat_TestSetSaveError(EROFS);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(plat_FileSaveWhole(path.c_str(), bytes.data(), bytes.size(), &reason));
+    EXPECT_EQ(reason, "Read-only file system");
+  }
+  plat_TestSetSaveError(0);
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"keep.qz"});
+  EXPECT_EQ(TempDir::Read(dir.path() / "keep.qz"), "kept");
+  EXPECT_TRUE(plat_FileSaveWhole(path.c_str(), bytes.data(), bytes.size()));
+}
+
+TEST(PlatFolderMake, MakesAFolderInAnExistingOneOrSaysWhyNot) {
+  TempDir dir;
+  dir.Write("Data/plain", "x");
+  std::string reason;
+  EXPECT_TRUE(plat_FolderMake((dir.str() + "/data/prefs").c_str(), &reason));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Data/prefs"));
+  EXPECT_TRUE(plat_FolderMake((dir.str() + "/DATA/Prefs/").c_str(), &reason)) << "already there";
+  EXPECT_TRUE(plat_FolderExists((dir.str() + "/data/PREFS").c_str()));
+  EXPECT_FALSE(plat_FolderExists((dir.str() + "/data/plain").c_str()));
+  EXPECT_FALSE(plat_FolderMake((dir.str() + "/data/plain").c_str(), &reason));
+  EXPECT_EQ(reason, "File exists");
+  EXPECT_FALSE(plat_FolderMake((dir.str() + "/missing/prefs").c_str(), &reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_FALSE(plat_FolderExists((dir.str() + "/missing").c_str()));
 }
 
 // Another program's "<name>.tmp", a file or a folder, is neither used nor in the way.

@@ -131,6 +131,11 @@ TEST_F(Files, NothingToWriteAndAFailedCreateAreReported) {
   wre_FileSetLastError(kFileErrOpenRead);
   EXPECT_EQ(wre_FileSave(out, &byte, 1), kFileErrCreate);
   EXPECT_EQ(wre_FileGetLastError(), 0);
+  EXPECT_STREQ(wre_FileSaveFailure(), "Not a directory");  // the system's reason, for the message
+  Enter(Logical());
+  EXPECT_EQ(wre_FileSave(out, &byte, 1), 0);
+  EXPECT_STREQ(wre_FileSaveFailure(), "");
+  Enter(Logical("plain"));
   wre_FileSetLastError(kFileErrOpenRead);
   EXPECT_EQ(wre_FileSave(nullptr, &byte, 1), kFileErrCreate);
   EXPECT_EQ(wre_FileGetLastError(), 0);

@@ -17,6 +17,7 @@
 #include "platform/plat_system.h"
 #include "platform/plat_time.h"
 #include "platform/test/plat_display.h"
+#include "platform/test/plat_files.h"
 #include "platform/test/plat_input.h"
 #include "platform/test/plat_joystick.h"
 #include "platform/test/plat_sound.h"
@@ -40,6 +41,7 @@ GameHarness::GameHarness() {
   plat_TestDisplayReset();
   plat_TestSoundReset();
   plat_TestSetWindowsNT(false);
+  plat_TestSetSaveError(0);
   IntroSequencesSetSkipped(true);
   DialogStepsStart();
   home_ = std::filesystem::current_path();

@@ -1,6 +1,14 @@
 // The game program run headless through the harness, from its entry to its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
 #include "engine/core/world.h"
 #include "engine/core/wre_types.h"
 #include "engine/data/material.h"
@@ -12,6 +20,7 @@
 #include "platform/plat_input.h"
 #include "platform/plat_system.h"
 #include "platform/test/plat_display.h"
+#include "platform/test/plat_files.h"
 #include "platform/test/plat_system.h"
 #include "tests/engine/core/object_test_support.h"
 #include "tests/game/harness/dialog_steps.h"
@@ -20,6 +29,16 @@
 namespace {
 
 constexpr int kOk = 1, kCancel = 2, kSoftware = 1008;
+
+// The text as a regular expression that matches it alone.
+std::string Quoted(const std::string& text) {
+  std::string quoted;
+  for (char c : text) {
+    if (std::strchr(".[]{}()\\*+?^$|", c)) quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
 
 Settings SavedSettings(const GameHarness& harness) {
   const std::string image = TempDir::Read(harness.SaveFile("prefs.qz"));
@@ -99,16 +118,45 @@ TEST(GameRun, TheRendererChoiceIsKeptAskedOrOverriddenByAnAltKey) {
   }
 }
 
-TEST(GameRun, ASettingsFolderThatCannotBeWrittenEndsTheProgramBeforeAnythingStarts) {
+TEST(GameRun, ADataFolderWithoutItsSavesFolderGetsOneAndTheStartGoesOn) {
   GameHarness harness;
   std::filesystem::remove_all(harness.Root() / "data" / "prefs");
-  DialogStep([] { ADD_FAILURE() << "no dialog expected"; });
+  DialogStep([] { DialogClick(kSoftware); });
+  DialogStep([] { DialogClick(kOk); });
+  harness.AtFrame(1, [] { GameHarness::RequestQuit(); });
   testing::internal::CaptureStderr();
   EXPECT_EQ(harness.Run(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_GT(harness.Frames(), 0);
+  for (const char* name : {"prefs.qz", "scores.qz", "circuit.qz"})
+    EXPECT_TRUE(std::filesystem::exists(harness.SaveFile(name))) << name;
+}
+
+// The saves' folder turned read-only during play: every save says so, and no file is touched.
+TEST(GameRun, EachSaveThatFailsLaterSaysSoAndKeepsItsFile) {
+  GameHarness harness;
+  harness.SeedSettings(kRendererSoftware);
+  DialogStep([] { ADD_FAILURE() << "no dialog expected"; });
+  const char* names[] = {"prefs.qz", "scores.qz", "circuit.qz"};
+  std::map<std::string, std::string> before;
+  harness.AtFrame(1, [&] {
+    for (const char* name : names) before[name] = TempDir::Read(harness.SaveFile(name));
+    plat_TestSetSaveError(EROFS);
+    gSettings.musicVolume = 10;
+    GameHarness::RequestQuit();
+  });
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(harness.Run(), 0);
+  plat_TestSetSaveError(0);
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("data/prefs\" cannot be written"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
+  const std::filesystem::path folder = std::filesystem::current_path() / "data" / "prefs";
+  for (const char* name : names) {
+    const std::string line = "Couldn't save \"" + (folder / name).string() + "\": Read-only file system\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(TempDir::Read(harness.SaveFile(name)), before[name]) << name;
+  }
   EXPECT_EQ(DialogStepsLeft(), 1);
-  EXPECT_EQ(harness.Frames(), 0);
 }
 
 TEST(GameRunDeathTest, TheRefusedSystemStopsWithItsMessageAndKeepsTheSettingsFile) {
@@ -123,6 +171,28 @@ TEST(GameRunDeathTest, TheRefusedSystemStopsWithItsMessageAndKeepsTheSettingsFil
       testing::ExitedWithCode(3), "Sorry, this application will not run under Windows NT");
   // Stopped before the settings were loaded: the file is not replaced by an empty record.
   EXPECT_EQ(TempDir::Read(harness.SaveFile("prefs.qz")), before);
+}
+
+// A start that cannot keep its settings stops through the fatal path (its message box, a failing
+// exit status) with one line naming the cause.
+TEST(GameRunDeathTest, AStartThatCannotKeepItsSettingsStopsSayingWhy) {
+  GameHarness harness;
+  const std::string data = Quoted((std::filesystem::current_path() / "data").string());
+  const std::string lead = "^The game cannot keep its settings\\. ";
+  EXPECT_EXIT(
+      {
+        plat_TestSetSaveError(EROFS);  // as on a read-only mount, whoever runs the test
+        harness.Run();
+      },
+      testing::ExitedWithCode(3),
+      lead + "Couldn't save \"" + data + "/prefs/prefs\\.qz\": Read-only file system\n$");
+  // No data folder beside the program, nor a plain file in its place.
+  std::filesystem::remove_all(harness.Root() / "data");
+  for (bool plainFile : {false, true}) {
+    if (plainFile) std::ofstream(harness.Root() / "data") << "not a folder";
+    EXPECT_EXIT(harness.Run(), testing::ExitedWithCode(3),
+                lead + "There is no data folder beside the program: looked for \"" + data + "\"\n$");
+  }
 }
 
 TEST(GameRunDeathTest, AFatalStopAfterLoadingSavesTheSettingsWithTheRendererToBeAsked) {

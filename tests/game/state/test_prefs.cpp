@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -158,16 +157,22 @@ TEST_F(Prefs, ASaveThatCannotBeWrittenFailsAndLeavesTheOldFile) {
   EXPECT_EQ(Read("prefs.qz"), old);
 }
 
-TEST_F(Prefs, AFirstStartThatCannotWriteReportsTheSaveErrorNamingTheFolder) {
+// The top-level run makes the failure fatal: its message is the one line the player reads, and the
+// fatal path does not try the write again.
+TEST_F(Prefs, AFirstStartThatCannotWriteSaysNothingButKeepsWhyForTheFatalMessage) {
   std::filesystem::remove_all("data");
   testing::internal::CaptureStderr();
   EXPECT_EQ(PrefsLoad(), kFileErrCreate);
-  const std::string said = testing::internal::GetCapturedStderr();
-  const std::string folder = (std::filesystem::current_path() / "data" / "prefs").string();
-  EXPECT_NE(said.find("\"" + folder + "\""), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::string data = (std::filesystem::current_path() / "data").string();
+  const std::string failure = PrefsLoadFailure();
+  EXPECT_NE(failure.find("\"" + data + "\""), std::string::npos) << failure;
   EXPECT_EQ(gSettings.opponentCount, 2);
-  EXPECT_FALSE(Exists("prefs.qz"));
+  EXPECT_EQ(PrefsSaveLoaded(), kWreErrRange);
+  std::filesystem::create_directories("data");
+  EXPECT_EQ(PrefsLoad(), 0);
+  EXPECT_STREQ(PrefsLoadFailure(), "");
+  EXPECT_TRUE(Exists("prefs.qz"));
 }
 
 // A stop before the first load must not replace a good file with an empty record.
