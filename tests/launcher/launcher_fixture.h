@@ -3,8 +3,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/launcher_config.h"
@@ -70,6 +73,17 @@ class LauncherTest : public ::testing::Test {
   }
 
   void WriteDisc() { ASSERT_TRUE(datagen_WriteLauncherDisc(root.str())); }
+  // Polls as the launcher's idle loop does until `done` holds; false after 30 s.
+  bool PollUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      plat_ShellReap();
+      LauncherPollInstalls(&state, &ops);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
   void WriteIni(const std::string& text) { root.Write("disc/ostrel.ini", text); }
   std::string Disc() const { return root.Windows() + "\\disc\\"; }
   std::string WinDir() const { return root.Windows() + "\\windows"; }

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <thread>
 
 #include "launcher/launcher_actions.h"
@@ -44,17 +43,6 @@ class DiscGame : public LauncherTest {
     LauncherTest::TearDown();
   }
 
-  // Polls as the launcher's idle loop does until `done` holds; false after 30 s.
-  bool PollUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      plat_ShellReap();
-      LauncherPollInstalls(&state, &ops);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
   std::string Installed(const std::string& name) const { return root.path() / ("Programs/Game/" + name); }
 
   pid_t game = 0;

@@ -3,7 +3,6 @@
 // uninstaller by its whole path, and no part of the name is ever run.
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <thread>
 
 #include "launcher/launcher_actions.h"
@@ -41,17 +40,6 @@ class OddFolder : public LauncherTest {
   }
 
   LauncherActionEnd Click(int slot) { return LauncherButtonAction(&state, slot, &ops); }
-  // Polls as the launcher's idle loop does until `done` holds; false after 20 s.
-  bool PollUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      plat_ShellReap();
-      LauncherPollInstalls(&state, &ops);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
   std::string Registry(const char* name) const {
     std::string value;
     plat_RegistryReadString("SOFTWARE\\DemoHouse\\Game", name, 255, &value);
