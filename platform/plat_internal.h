@@ -14,6 +14,9 @@ bool plat_SdlVideoStart();
 int64_t plat_MonotonicNanoseconds();
 void plat_SleepMicroseconds(int64_t microseconds);  // nothing for 0 or less
 void plat_SystemSelectBackend(PlatBackend backend);
+// The text as the fatal message box shows it: broken at blanks into lines of at most `width`
+// characters, a longer word (a path) after a "/" where it has one.
+std::string plat_MessageBoxText(const char* text, size_t width);
 void plat_DisplaySelectBackend(PlatBackend backend);
 
 // The program's window as SDL knows it: the first window the SDL back end made, null before it

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/plat_backend.h"
+#include "platform/plat_internal.h"
 #include "platform/plat_system.h"
 #include "platform/plat_time.h"
 #include "platform/test/plat_system.h"
@@ -55,6 +56,14 @@ TEST(PlatSystem, OnlyTheTestBackendCanClaimTheRefusedSystem) {
   plat_TestSetWindowsNT(false);
   EXPECT_FALSE(plat_IsWindowsNT());
   plat_UseBackend(kPlatBackendReal);
+}
+
+// SDL's box does not wrap: a message naming a path would run off a small screen on both sides.
+TEST(PlatSystem, TheFatalBoxBreaksLongMessagesIntoLines) {
+  EXPECT_EQ(plat_MessageBoxText("Out of memory", 20), "Out of memory");
+  EXPECT_EQ(plat_MessageBoxText("Couldn't save \"/opt/games/hydrel/data/prefs/prefs.qz\": Read-only file system", 24),
+            "Couldn't save\n\"/opt/games/hydrel/data/\nprefs/prefs.qz\":\nRead-only file system");
+  EXPECT_EQ(plat_MessageBoxText("abcdefghij", 4), "abcd\nefgh\nij");
 }
 
 TEST(PlatSystemDeathTest, FatalExitShowsTheMessageAndEnds) {
