@@ -34,6 +34,7 @@ constexpr size_t kBoxLineLength = 60;
 
 std::string plat_MessageBoxText(const char* text, size_t width) {
   const std::string in = text ? text : "";
+  if (width == 0) return in;
   std::string out, line;
   auto endLine = [&] {
     if (!out.empty()) out += '\n';
