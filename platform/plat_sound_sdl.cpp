@@ -63,7 +63,6 @@ void CloseOutput() {
 
 bool SdlOpen(int32_t* rate) {
   gAskedFor = AskedForQuietDriver();
-  gSilent = false;
   gAudio = OpenPaused(rate);
   if (!gAudio) OpenSilent(rate);
   if (!gAudio) return false;
