@@ -85,7 +85,8 @@ int plat_ScancodeToVirtualKey(int scancode, bool numLock);
 void plat_ShellSelectBackend(PlatBackend backend);
 void plat_SoundSelectBackend(PlatBackend backend);
 // Called by the message pump, on the main thread: while the sound output is lost or silent, about
-// once a second asks for a real one, and fades the mix in once it plays.
+// once a second starts a look for a real one, which runs beside the main thread, and hands the mix
+// to what a look found, fading it in.
 void plat_SoundService();
 void plat_CdSelectBackend(PlatBackend backend);
 void plat_VideoSelectBackend(PlatBackend backend);

@@ -51,7 +51,7 @@ namespace {
 constexpr int32_t kStreamBlockFrames = 1024;
 // How often a lost or missing output is looked for again, and how long the mix takes to come back
 // in once one plays, so that it starts without a click.
-constexpr uint32_t kReopenIntervalMs = 1000;
+constexpr uint32_t kLookIntervalMs = 1000;
 constexpr int32_t kFadeInMs = 50;
 
 struct Mixer {
@@ -65,7 +65,7 @@ struct Mixer {
   int32_t fadeLeft = 0;        // its frames still to come
   bool lostSaid = false;       // the loss of the output has been told
   bool waiting = false;        // the output is lost or silent and waitStart counts
-  uint32_t waitStart = 0;      // tick count of the last look for an output
+  uint32_t waitStart = 0;      // tick count of the last look for an output, or of the first silence
 };
 Mixer gMixer;
 
@@ -238,13 +238,34 @@ bool plat_SoundOpen() {
   }
   int32_t rate = 0;
   if (!gDevice->open(&rate) || rate <= 0) return false;
-  gMixer.rate = rate;
+  {
+    Locked lock;
+    gMixer.rate = rate;
+    gMixer.fadeLeft = 0;
+  }
   gMixer.openCount = 1;
-  gMixer.fadeLeft = 0;
   gMixer.lostSaid = false;
   gMixer.waiting = false;
   return true;
 }
+
+namespace {
+
+// The output a look found takes the mix, which fades in from silence.
+void HandOver(int32_t rate) {
+  {
+    Locked lock;
+    if (rate > 0) gMixer.rate = rate;
+    gMixer.fadeFrames = std::max(1, gMixer.rate * kFadeInMs / 1000);
+    gMixer.fadeLeft = gMixer.fadeFrames;
+    gDevice->take();
+  }
+  gMixer.lostSaid = false;
+  gMixer.waiting = false;
+  std::fprintf(stderr, "Sound output back at %d Hz\n", static_cast<int>(gMixer.rate));
+}
+
+}  // namespace
 
 void plat_SoundService() {
   if (gMixer.openCount <= 0) return;
@@ -253,29 +274,26 @@ void plat_SoundService() {
     gMixer.waiting = false;
     return;
   }
-  if (output == PlatSoundOutput::kLost && !gMixer.lostSaid) {
-    std::fprintf(stderr, "Sound output lost; playing on without sound until it is back\n");
-    gMixer.lostSaid = true;
+  int32_t rate = 0;
+  if (output == PlatSoundOutput::kSilent && gDevice->found(&rate)) {
+    HandOver(rate);
+    return;
   }
   const uint32_t now = plat_GetTickCount();
-  if (!gMixer.waiting) {
-    gMixer.waiting = true;
-    gMixer.waitStart = now;
+  if (output == PlatSoundOutput::kLost) {
+    // The stand-in takes the lost output's place at once, and the first look goes out with it.
+    if (!gMixer.lostSaid) std::fprintf(stderr, "Sound output lost; playing on without sound until it is back\n");
+    gMixer.lostSaid = true;
+  } else {
+    if (!gMixer.waiting) {
+      gMixer.waiting = true;
+      gMixer.waitStart = now;
+    }
+    if (now - gMixer.waitStart < kLookIntervalMs) return;
   }
-  if (now - gMixer.waitStart < kReopenIntervalMs) return;
+  gMixer.waiting = true;
   gMixer.waitStart = now;
-  // Nothing mixes from here until resume: the old output is closed and the new one not started.
-  int32_t rate = 0;
-  const bool real = gDevice->reopen(&rate);
-  if (rate > 0) gMixer.rate = rate;
-  if (real) {
-    gMixer.fadeFrames = std::max(1, gMixer.rate * kFadeInMs / 1000);
-    gMixer.fadeLeft = gMixer.fadeFrames;
-    gMixer.lostSaid = false;
-    gMixer.waiting = false;
-    std::fprintf(stderr, "Sound output back at %d Hz\n", static_cast<int>(gMixer.rate));
-  }
-  gDevice->resume();
+  gDevice->look();
 }
 
 void plat_SoundClose() {

@@ -6,7 +6,7 @@
 // and a positive one the left. The master volume scales the buffers, not the streams.
 //
 // The real back end mixes on SDL's audio callback (SDL's "disk" driver writes what would be heard
-// to a file). The test back end opens no device: a test renders any number of frames on demand and
+// to a file); without an output, on a silent stand-in that consumes the mix in real time. The test back end opens no device: a test renders any number of frames on demand and
 // checks the sample values.
 #pragma once
 #include <cstdint>

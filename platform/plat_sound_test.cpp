@@ -8,8 +8,10 @@ namespace {
 struct TestSound {
   int32_t rate = 44100;
   bool available = true;
-  bool lost = false;
-  int32_t reopens = 0;
+  bool lost = false;     // the output went, and no look has put the stand-in in its place yet
+  bool silent = false;   // the stand-in has the output's place
+  bool found = false;    // a look found an output, not yet taken
+  int32_t looks = 0;
   std::vector<PlatSoundLogEntry> log;
 };
 TestSound gTest;
@@ -26,22 +28,34 @@ void TestNote(const char* label, const char* event, int32_t value) {
   gTest.log.push_back(PlatSoundLogEntry{label, event, value});
 }
 
-PlatSoundOutput TestOutput() { return gTest.lost ? PlatSoundOutput::kLost : PlatSoundOutput::kPlaying; }
+PlatSoundOutput TestOutput() {
+  if (gTest.lost) return PlatSoundOutput::kLost;
+  return gTest.silent ? PlatSoundOutput::kSilent : PlatSoundOutput::kPlaying;
+}
 
-// Without an output the device stays lost; a test still renders, as the real device's thread goes
+// A look ends at once. Without an output a test still renders, as the real device's stand-in goes
 // on consuming the mix in real time.
-bool TestReopen(int32_t* rate) {
-  ++gTest.reopens;
-  *rate = gTest.rate;
-  if (!gTest.available) return false;
+void TestLook() {
+  if (gTest.lost) gTest.silent = true;
   gTest.lost = false;
+  if (gTest.found) return;
+  ++gTest.looks;
+  gTest.found = gTest.available;
+}
+
+bool TestFound(int32_t* rate) {
+  if (!gTest.found) return false;
+  gTest.found = false;
+  *rate = gTest.rate;
   return true;
 }
 
+void TestTake() { gTest.silent = false; }
+
 }  // namespace
 
-const PlatSoundDevice kPlatSoundDeviceTest{TestOpen,   TestNothing, TestNothing, TestNothing,
-                                           TestNote,   TestOutput,  TestReopen,  TestNothing};
+const PlatSoundDevice kPlatSoundDeviceTest{TestOpen,   TestNothing, TestNothing, TestNothing, TestNote,
+                                           TestOutput, TestLook,    TestFound,   TestTake};
 
 void plat_TestSoundReset() {
   gTest = TestSound{};
@@ -51,7 +65,7 @@ void plat_TestSoundReset() {
 void plat_TestSoundSetOutputRate(int32_t rate) { gTest.rate = rate; }
 void plat_TestSoundSetDeviceAvailable(bool available) { gTest.available = available; }
 void plat_TestSoundLoseDevice() { gTest.lost = true; }
-int32_t plat_TestSoundReopenCount() { return gTest.reopens; }
+int32_t plat_TestSoundLookCount() { return gTest.looks; }
 
 bool plat_TestSoundRender(int16_t* out, int32_t frames) {
   if (plat_SoundOpenDevice() != &kPlatSoundDeviceTest || !out || frames < 0) return false;

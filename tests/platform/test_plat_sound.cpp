@@ -198,13 +198,14 @@ TEST_F(MixerTest, ALostOutputIsLookedForOnceASecondAndFadesBackIn) {
     plat_PeekMessage(nullptr, false);
   };
   for (int i = 0; i < 300; ++i) frame();  // five seconds
-  EXPECT_GE(plat_TestSoundReopenCount(), 4);
-  EXPECT_LE(plat_TestSoundReopenCount(), 5);
+  EXPECT_GE(plat_TestSoundLookCount(), 4);
+  EXPECT_LE(plat_TestSoundLookCount(), 5);
 
   plat_TestSoundSetDeviceAvailable(true);
-  const int32_t before = plat_TestSoundReopenCount();
-  for (int i = 0; i < 70 && plat_TestSoundReopenCount() == before; ++i) frame();
-  ASSERT_EQ(plat_TestSoundReopenCount(), before + 1);
+  const int32_t before = plat_TestSoundLookCount();
+  for (int i = 0; i < 70 && plat_TestSoundLookCount() == before; ++i) frame();
+  ASSERT_EQ(plat_TestSoundLookCount(), before + 1);
+  plat_PeekMessage(nullptr, false);  // the next pump hands the mix to what the look found
   const std::vector<int16_t> out = Render(800);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(Count(said, "Sound output lost"), 1u) << said;
@@ -220,7 +221,7 @@ TEST_F(MixerTest, ALostOutputIsLookedForOnceASecondAndFadesBackIn) {
   plat_SoundBufferGetStatus(b, &status);
   EXPECT_EQ(status, kPlatSoundStatusPlaying | kPlatSoundStatusLooping);
   for (int i = 0; i < 120; ++i) frame();
-  EXPECT_EQ(plat_TestSoundReopenCount(), before + 1);  // a playing output is left alone
+  EXPECT_EQ(plat_TestSoundLookCount(), before + 1);  // a playing output is left alone
   plat_SoundStreamRelease(s);
 }
 
