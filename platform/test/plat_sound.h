@@ -33,8 +33,9 @@ const std::vector<PlatSoundLogEntry>& plat_TestSoundLog();
 void plat_TestSoundLogClear();
 
 // The SDL device's looks for an output, seen and steered from a test. While held, a look waits
-// before it makes any SDL call. The driver a look asks SDL for (null: the one the person chose) lets a
-// test stand an output's coming for a server's. Looks counts the looks started since the open.
+// before it makes any SDL call, as one stuck in a driver would: not even the close ends it. The
+// driver a look asks SDL for (null: the one the person chose) lets a test stand an output's coming
+// for a server's. Looks counts the looks started since the open.
 void plat_TestSoundSdlHoldLooks(bool hold);
 void plat_TestSoundSdlLookDriver(const char* driver);
 int32_t plat_TestSoundSdlLooks();
