@@ -6,7 +6,6 @@
 //   longest_ms, mean_ms   the main thread's time in one call of the service, over 25 s at 60 Hz
 //   mixed_per_second      frames the mix consumed a second of wall time; rate: the output's rate
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>

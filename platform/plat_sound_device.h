@@ -14,6 +14,9 @@
 #pragma once
 #include <cstdint>
 
+// Frames an output asks the mixer for at a time.
+constexpr int32_t kPlatSoundBlockFrames = 1024;
+
 enum class PlatSoundOutput {
   kPlaying,  // a real output, or the one the person asked for
   kLost,     // the real output went away; the next look puts the stand-in in its place

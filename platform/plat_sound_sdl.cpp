@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int32_t kWantedRate = 44100;
-constexpr int32_t kBlockFrames = 1024;
 // The longest the close waits for the looker to let the driver go: past it, a driver stuck on a
 // frozen sound server is left to the process's end rather than holding the program's.
 constexpr auto kCloseWait = std::chrono::seconds(1);
@@ -94,7 +93,7 @@ SDL_AudioDeviceID OpenRunning(const char* driver, int32_t* rate) {
   want.freq = kWantedRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = kBlockFrames;
+  want.samples = kPlatSoundBlockFrames;
   want.callback = Callback;
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -138,26 +137,23 @@ void LookerMain(bool driverUp) {
     gLooker.wake.wait(lock, [] { return gLooker.asked || gLooker.end; });
     // Tests: a look held here stands for one stuck in a driver, which not even the close ends.
     if (!gLooker.end) gLooker.wake.wait(lock, [] { return !gLooker.hold; });
+    const bool ending = gLooker.end;
     const SDL_AudioDeviceID lost = std::exchange(gLooker.close, 0);
-    if (gLooker.end) {
-      const SDL_AudioDeviceID unclaimed = std::exchange(gLooker.found, 0);
-      lock.unlock();
-      if (lost) SDL_CloseAudioDevice(lost);
-      if (unclaimed) SDL_CloseAudioDevice(unclaimed);
-      if (driverUp) SDL_AudioQuit();
-      lock.lock();
+    const SDL_AudioDeviceID unclaimed = ending ? std::exchange(gLooker.found, 0) : 0;
+    const std::string driver = gLooker.driver;
+    lock.unlock();
+    if (lost) SDL_CloseAudioDevice(lost);
+    if (unclaimed) SDL_CloseAudioDevice(unclaimed);
+    if (driverUp) SDL_AudioQuit();
+    int32_t rate = 0;
+    const SDL_AudioDeviceID device = ending ? 0 : OpenRunning(driver.empty() ? nullptr : driver.c_str(), &rate);
+    driverUp = device != 0;
+    lock.lock();
+    if (ending) {
       gLooker.ended = true;
       gLooker.wake.notify_all();
       return;
     }
-    const std::string driver = gLooker.driver;
-    lock.unlock();
-    if (lost) SDL_CloseAudioDevice(lost);
-    if (driverUp) SDL_AudioQuit();
-    int32_t rate = 0;
-    const SDL_AudioDeviceID device = OpenRunning(driver.empty() ? nullptr : driver.c_str(), &rate);
-    driverUp = device != 0;
-    lock.lock();
     gLooker.found = device;
     gLooker.foundRate = rate;
     gLooker.asked = false;
@@ -253,12 +249,13 @@ PlatSoundOutput SdlOutput() {
 }
 
 void SdlLook() {
-  if (gOutput) {
+  const SDL_AudioDeviceID lost = std::exchange(gOutput, 0);
+  if (lost) {
     SetFeeder(Feeder::kStandIn);
     plat_StandInRun(gRate);
   }
   std::lock_guard lock(gLooker.mutex);
-  if (gOutput) gLooker.close = std::exchange(gOutput, 0);
+  if (lost) gLooker.close = lost;
   if (gLooker.asked || gLooker.found) return;
   gLooker.asked = true;
   ++gLooker.looks;

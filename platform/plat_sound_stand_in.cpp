@@ -6,12 +6,12 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/plat_sound_device.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// As many frames a block as SDL's output asks for at a time (plat_sound_sdl.cpp).
-constexpr int32_t kBlockFrames = 1024;
 // Blocks the thread may fall behind (the process stood still, the machine was busy) before it counts
 // afresh from now instead of feeding them all at once: an output that underruns does not catch up.
 constexpr int64_t kMostBlocksBehind = 4;
@@ -30,7 +30,7 @@ StandIn gStandIn;
 // Block n of a run is due n blocks' time after its start, so that the blocks keep the output's rate
 // however late each wake-up comes.
 Clock::time_point Due(Clock::time_point start, int64_t blocks, int32_t rate) {
-  const double seconds = static_cast<double>(blocks) * kBlockFrames / rate;
+  const double seconds = static_cast<double>(blocks) * kPlatSoundBlockFrames / rate;
   return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
@@ -62,7 +62,7 @@ void Run() {
     }
     ++blocks;
     lock.unlock();
-    gStandIn.feed(kBlockFrames);
+    gStandIn.feed(kPlatSoundBlockFrames);
     lock.lock();
   }
 }
